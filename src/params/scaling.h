@@ -1,0 +1,31 @@
+// The seven laws that turn a patch number into a device byte.
+//
+// Every law is binary64 arithmetic in a fixed operation order: multiply by
+// the full scale or the centre before dividing, no fused multiply-add, no
+// precomputed reciprocal. Results that land on or next to a half depend on
+// that order, so the build keeps -ffp-contract=off and never -ffast-math.
+#pragma once
+
+#include <cstdint>
+
+enum class ScaleKind : std::uint8_t {
+  Direct = 0,
+  Flag = 1,
+  Linear = 2,
+  SquareRoot = 3,
+  Logarithmic = 4,
+  Bipolar = 5,
+  Offset = 6,
+};
+
+inline constexpr double kFullScale = 255.0;
+inline constexpr double kCentre = 128.0;
+
+// Rounds half away from zero and saturates to 0..255. NaN gives 0; +inf and
+// anything from 255.5 up give 255; anything below 0 gives 0. Such numbers
+// never reach the rounding, which has no 64-bit result for most of them.
+std::uint8_t clampByte(double x);
+
+// The device byte for patch number `x` under the law `kind` with the row's
+// bounds. `low` and `high` are read only by the laws that need them.
+std::uint8_t scaleValue(ScaleKind kind, double low, double high, double x);

@@ -1,0 +1,120 @@
+#include "run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "level_source_default.h"
+#include "patch_reader.h"
+#include "table_writer.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: %s <patch.json> <label> [output.asm]\n"
+    "\n"
+    "Turns a mellowDeck patch into a table for the sound device: a count, then that\n"
+    "many parameter and value pairs. Hand the label to playPatch.\n";
+
+// True when everything written to `stream` reached the file: a write error
+// may show only at the flush, or only in the error flag of an earlier write.
+bool flushedCleanly(std::FILE* stream) {
+  const bool flushed = std::fflush(stream) == 0;
+  return flushed && std::ferror(stream) == 0;
+}
+
+// Removes a table that was cut short, but only the regular file that was
+// opened for it: never a device, a FIFO or whatever a link points to.
+void removeCutTable(const char* path, const struct stat& written) {
+  struct stat now {};
+  if (lstat(path, &now) != 0 || !S_ISREG(now.st_mode)) {
+    return;
+  }
+  if (now.st_dev == written.st_dev && now.st_ino == written.st_ino) {
+    unlink(path);
+  }
+}
+
+ExitStatus writeToStandardOutput(const char* label, const char* patchPath,
+                                 const PatchValues& values, int pairCount) {
+  writeTable(stdout, label, patchPath, values, pairCount);
+  if (!flushedCleanly(stdout)) {
+    std::fputs("Tarnvox: cannot write standard output\n", stderr);
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+ExitStatus writeToFile(const char* outputPath, const char* label, const char* patchPath,
+                       const PatchValues& values, int pairCount) {
+  std::FILE* out = std::fopen(outputPath, "w");
+  if (out == nullptr) {
+    std::fprintf(stderr, "Tarnvox: cannot write %s\n", outputPath);
+    return kExitFailure;
+  }
+  writeTable(out, label, patchPath, values, pairCount);
+  struct stat written {};
+  const bool identified = fstat(fileno(out), &written) == 0;
+  const bool flushed = flushedCleanly(out);
+  const bool closed = std::fclose(out) == 0;
+  if (flushed && closed) {
+    return kExitSuccess;
+  }
+  std::fprintf(stderr, "Tarnvox: cannot write %s\n", outputPath);
+  if (identified) {
+    removeCutTable(outputPath, written);
+  }
+  return kExitFailure;
+}
+
+}  // namespace
+
+PatchVerdict acceptPatch(std::FILE* patch, const char* patchPath, PatchValues& values,
+                         std::FILE* messages) {
+  const long long unknownFields = readPatch(patch, patchPath, values, messages);
+  if (std::ferror(patch) != 0) {
+    std::fprintf(messages, "Tarnvox: cannot read %s\n", patchPath);
+    return PatchVerdict::Unreadable;
+  }
+  if (unknownFields != 0) {
+    std::fprintf(messages, "Tarnvox: %lld unknown field%s, so nothing was written.\n",
+                 unknownFields, unknownFields == 1 ? "" : "s");
+    return PatchVerdict::Refused;
+  }
+  applyLevelSourceDefault(values);
+  return PatchVerdict::Accepted;
+}
+
+ExitStatus runTarnvox(int argc, const char* const* argv) {
+  if (argc < 3) {
+    // argv[0] may be missing when the program is started with no arguments
+    // at all; printing a null pointer is undefined.
+    std::fprintf(stderr, kUsage, argc > 0 && argv[0] != nullptr ? argv[0] : "tarnvox");
+    return kExitUsage;
+  }
+  const char* patchPath = argv[1];
+  const char* label = argv[2];
+
+  std::FILE* patch = std::fopen(patchPath, "r");
+  if (patch == nullptr) {
+    std::fprintf(stderr, "Tarnvox: cannot read %s\n", patchPath);
+    return kExitFailure;
+  }
+  PatchValues values;
+  const PatchVerdict verdict = acceptPatch(patch, patchPath, values, stderr);
+  // The patch is closed before the output is opened, so that an output
+  // path equal to the patch path replaces a patch that was read whole.
+  std::fclose(patch);
+  switch (verdict) {
+    case PatchVerdict::Accepted:
+      break;
+    case PatchVerdict::Refused:
+    case PatchVerdict::Unreadable:
+      return kExitFailure;
+  }
+
+  const int pairCount = countSetRows(values);
+  if (argc == 3) {
+    return writeToStandardOutput(label, patchPath, values, pairCount);
+  }
+  return writeToFile(argv[3], label, patchPath, values, pairCount);
+}

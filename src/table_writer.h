@@ -1,0 +1,11 @@
+// Writes the device table as assembler source.
+#pragma once
+
+#include <cstdio>
+
+#include "patch_values.h"
+
+// Writes the header, the pair count and one line per set row in table order.
+// Whether it all arrived is for the caller to check on the stream.
+void writeTable(std::FILE* out, const char* label, const char* patchPath,
+                const PatchValues& values, int pairCount);
