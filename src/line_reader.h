@@ -14,6 +14,7 @@
 
 inline constexpr std::size_t kLineBufferSize = 512;
 inline constexpr std::size_t kMaxScanChars = kLineBufferSize - 1;
+inline constexpr std::size_t kReadBlockSize = 64 * 1024;
 
 class LineReader {
  public:
@@ -25,8 +26,6 @@ class LineReader {
   bool next(std::string_view& line);
 
  private:
-  static constexpr std::size_t kBlockSize = 64 * 1024;
-
   bool fill();
   bool skipLeadingWhiteSpace();
   void skipRestOfLine();
@@ -37,6 +36,6 @@ class LineReader {
   std::size_t end_ = 0;
   // The previous line was cut; its rest must be passed over first.
   bool skipping_ = false;
-  std::array<char, kBlockSize> block_{};
+  std::array<char, kReadBlockSize> block_{};
   std::array<char, kMaxScanChars> line_{};
 };

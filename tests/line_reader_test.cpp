@@ -1,0 +1,89 @@
+#include "line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_streams.h"
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  FilePtr stream = streamOf(text);
+  LineReader reader(stream.get());
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.next(line)) {
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+struct LinesCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> expected;
+};
+
+TEST(LineReader, GivesEachLineFromItsFirstNonBlankCharacter) {
+  using namespace std::string_literals;
+  const std::string a511(kMaxScanChars, 'a');
+  const LinesCase cases[] = {
+      {"empty input", "", {}},
+      {"two lines", "a\nb\n", {"a", "b"}},
+      {"no final newline", "a\nb", {"a", "b"}},
+      {"empty lines", "\n\n", {"", ""}},
+      {"leading blanks of every kind", " \t\v\f\ra \r\n", {"a \r"}},
+      {"blank line", "   \n", {""}},
+      {"blanks only, at the end", "x\n   ", {"x"}},
+      {"leading blanks do not count against the buffer",
+       std::string(600, ' ') + "\"osc0_gain\": 1\n",
+       {"\"osc0_gain\": 1"}},
+      {"NUL is not white space", "\0 a\n"s, {"\0 a"s}},
+      {"exactly the buffer", a511 + "\nb\n", {a511, "b"}},
+      {"one past the buffer", a511 + "z\nb\n", {a511, "b"}},
+      {"the rest of a long line is no line of its own",
+       a511 + "  \"bogus\": 1\n  \"osc0_gain\": 1\n",
+       {a511, "\"osc0_gain\": 1"}},
+      {"long last line", std::string(5000, 'q'), {std::string(kMaxScanChars, 'q')}},
+  };
+  for (const LinesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(linesOf(c.text), c.expected);
+  }
+}
+
+// A line or its leading blanks may straddle the end of a read block; it must
+// come out the same wherever the boundary falls.
+TEST(LineReader, JoinsLinesAcrossBlockBoundaries) {
+  const std::string pair = "\"osc0_gain\": 1,";
+  for (std::size_t first = kReadBlockSize - 700; first < kReadBlockSize + 20; ++first) {
+    SCOPED_TRACE(first);
+    const std::string text =
+        std::string(first, 'x') + "\n" + std::string(40, ' ') + pair + "\n" + pair;
+    const std::vector<std::string> expected = {std::string(kMaxScanChars, 'x'), pair, pair};
+    ASSERT_EQ(linesOf(text), expected);
+  }
+  for (std::size_t blanks = 0; blanks < 1200; blanks += 7) {
+    SCOPED_TRACE(blanks);
+    const std::string text = std::string(kReadBlockSize - 600, '\n') + std::string(blanks, ' ') +
+                             std::string(700, 'k') + "\n" + pair;
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_EQ(lines.size(), kReadBlockSize - 600 + 2);
+    EXPECT_EQ(lines[lines.size() - 2], std::string(kMaxScanChars, 'k'));
+    EXPECT_EQ(lines.back(), pair);
+  }
+}
+
+TEST(LineReader, StopsWithTheErrorFlagOnAReadError) {
+  // A directory opens for reading but cannot be read.
+  FilePtr directory(std::fopen(".", "r"));
+  ASSERT_NE(directory, nullptr);
+  LineReader reader(directory.get());
+  std::string_view line;
+  EXPECT_FALSE(reader.next(line));
+  EXPECT_NE(std::ferror(directory.get()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "params/mapping_table.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST(FindMappingByName, FindsEveryRowAtItsOwnPosition) {
+  for (std::size_t position = 0; position < kMappingCount; ++position) {
+    SCOPED_TRACE(std::string(mappings[position].name));
+    EXPECT_EQ(findMappingByName(mappings[position].name), position);
+  }
+}
+
+TEST(FindMappingByName, MatchesWholeNamesByteForByte) {
+  using namespace std::string_literals;
+  const std::string misses[] = {
+      "Osc0_waveform",  "osc0_waveform ", " osc0_waveform", "osc0_wave form", "osc0_waveforM",
+      "osc0_wavefor",   "osc0_waveformm", "",               "master_volume",  "master_pitchBendRange",
+      "osc0_gain\0"s,   "osc2_gain",      "voice_levelsource",
+  };
+  for (const std::string& key : misses) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(findMappingByName(key), std::nullopt);
+  }
+}
+
+TEST(FindMappingByCode, FindsEveryCodeAndNoOther) {
+  EXPECT_EQ(findMappingByCode(0x50), 48U);
+  EXPECT_EQ(mappings[48].name, "voice_levelSource");
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const auto position = findMappingByCode(static_cast<std::uint8_t>(code));
+    if (position) {
+      EXPECT_EQ(mappings[*position].code, code);
+    }
+  }
+  const std::uint8_t unused[] = {0x0C, 0x24, 0x48, 0x52, 0xFF};
+  for (const std::uint8_t code : unused) {
+    EXPECT_EQ(findMappingByCode(code), std::nullopt);
+  }
+}
+
+// Oscillator 1 repeats oscillator 0 sixteen codes higher: a row edited in
+// one group and not in the other shows here.
+TEST(Mappings, OscillatorOneMirrorsOscillatorZero) {
+  for (std::size_t i = 0; i < 12; ++i) {
+    const MappingRow& zero = mappings[i];
+    const MappingRow& one = mappings[12 + i];
+    SCOPED_TRACE(std::string(one.name));
+    EXPECT_EQ(one.code, zero.code + 0x10);
+    EXPECT_EQ(one.name.substr(4), zero.name.substr(4));
+    EXPECT_EQ(one.name.substr(0, 4), "osc1");
+    EXPECT_EQ(one.kind, zero.kind);
+    EXPECT_EQ(one.low, zero.low);
+    EXPECT_EQ(one.high, zero.high);
+    if (i > 0) {
+      EXPECT_EQ(one.comment, zero.comment);
+    }
+  }
+}
+
+}  // namespace

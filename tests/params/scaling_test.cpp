@@ -1,0 +1,135 @@
+// The scaling laws on the table's own rows, with the halves and the
+// operation-order cases that tell a right implementation from a near one.
+#include "params/scaling.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <limits>
+#include <string>
+
+#include "params/mapping_table.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct ClampCase {
+  double x;
+  int expected;
+};
+
+void checkClamp(std::initializer_list<ClampCase> cases) {
+  for (const ClampCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x));
+    EXPECT_EQ(clampByte(c.x), c.expected);
+  }
+}
+
+TEST(ClampByte, RoundsHalfAwayFromZeroAndSaturates) {
+  checkClamp({
+      {0.0, 0},       {-0.0, 0},      {2.5, 3},      {1.49999, 1},   {0.49999999999999994, 0},
+      {-0.4, 0},      {-0.5, 0},      {254.5, 255},  {255.4, 255},   {255.49999999999997, 255},
+      {255.5, 255},   {300.0, 255},   {127.5, 128},  {1.0, 1},
+  });
+}
+
+// Numbers the 64-bit rounding cannot represent saturate by sign.
+TEST(ClampByte, SaturatesNumbersWithoutA64BitRounding) {
+  checkClamp({
+      {kNaN, 0},  {-kNaN, 0}, {kInf, 255},   {-kInf, 0},
+      {9223372036854775808.0, 255},   {-9223372036854775808.0, 0},
+      {1e300, 255}, {-1e300, 0},
+  });
+}
+
+struct ScaleCase {
+  const char* row;  // a field name from the table
+  double x;
+  int expected;
+};
+
+void checkScaling(std::initializer_list<ScaleCase> cases) {
+  for (const ScaleCase& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.x));
+    const auto position = findMappingByName(c.row);
+    ASSERT_TRUE(position.has_value());
+    const MappingRow& row = mappings[*position];
+    EXPECT_EQ(scaleValue(row.kind, row.low, row.high, c.x), c.expected);
+  }
+}
+
+TEST(ScaleValue, FollowsEachLawOnTheTableRows) {
+  checkScaling({
+      // Direct
+      {"osc0_waveform", 2.0, 2},
+      {"osc0_waveform", 2.5, 3},
+      {"osc0_waveform", -1.0, 0},
+      {"osc0_waveform", 256.0, 255},
+      // Flag: no rounding, any nonzero number is on.
+      {"osc0_active", 0.3, 1},
+      {"osc0_active", -2.0, 1},
+      {"osc0_active", 0.0, 0},
+      {"osc0_active", -0.0, 0},
+      // Linear: multiply before dividing, so exact halves stay halves.
+      {"filter_resonance", 0.825, 213},  // exactly 212.5
+      {"filter_resonance", 0.693, 178},  // 178.49999999999997
+      {"filter_resonance", 0.495, 128},  // exactly 127.5
+      {"osc0_gain", 1.0, 64},
+      {"osc0_gain", 2.0, 128},
+      {"osc0_gain", 5.0, 255},
+      {"osc0_gain", -1.0, 0},
+      {"osc0_dutyCycle", 0.05, 0},
+      {"osc0_dutyCycle", 0.5, 128},
+      {"osc0_dutyCycle", 0.95, 255},
+      {"osc0_dutyCycle", 0.25, 57},
+      // SquareRoot
+      {"ampEnv_attack", 1.0, 128},  // exactly 127.5
+      {"ampEnv_attack", 0.01, 13},
+      {"ampEnv_attack", 2.0, 180},
+      {"ampEnv_attack", 4.0, 255},
+      {"ampEnv_attack", 0.0, 0},
+      {"ampEnv_attack", -1.0, 0},  // the root of a negative is NaN
+      // Logarithmic: everything at or below low gives 0.
+      {"filter_cutoff", 1000.0, 144},
+      {"filter_cutoff", 440.0, 114},
+      {"filter_cutoff", 20.0, 0},
+      {"filter_cutoff", 10.0, 0},
+      {"filter_cutoff", 0.0, 0},
+      {"filter_cutoff", -5.0, 0},
+      {"filter_cutoff", 20000.0, 255},
+      {"lfo0_rate", 1.0, 127},  // 127.49999999999999, just under the half
+      // Bipolar: divide before adding the centre.
+      {"osc0_detune", -1200.0, 0},
+      {"osc0_detune", -600.0, 64},
+      {"osc0_detune", 0.0, 128},
+      {"osc0_detune", 7.0, 129},
+      {"osc0_detune", 600.0, 192},
+      {"osc0_detune", 1200.0, 255},
+      {"osc0_modDepth0", 0.25, 192},
+      {"osc0_modDepth0", -0.5, 0},
+      // Offset
+      {"osc0_octave", -1.0, 127},
+      {"osc0_octave", 2.0, 130},
+      {"osc0_octave", -128.0, 0},
+      {"osc0_octave", -200.0, 0},
+      {"osc0_octave", 127.0, 255},
+      {"osc0_octave", 128.0, 255},
+  });
+}
+
+// Overflowing, infinite and NaN numbers never depend on what the rounding
+// does with them: they saturate, except that a flag counts NaN as on.
+TEST(ScaleValue, SaturatesNonFiniteNumbersInEveryLaw) {
+  checkScaling({
+      {"osc0_waveform", kNaN, 0},  {"osc0_waveform", kInf, 255}, {"osc0_waveform", -kInf, 0},
+      {"osc0_active", kNaN, 1},    {"osc0_active", kInf, 1},     {"osc0_gain", kNaN, 0},
+      {"osc0_gain", kInf, 255},    {"osc0_gain", -kInf, 0},      {"ampEnv_attack", kNaN, 0},
+      {"ampEnv_attack", kInf, 255}, {"filter_cutoff", kNaN, 0},  {"filter_cutoff", kInf, 255},
+      {"filter_cutoff", -kInf, 0}, {"osc0_detune", kNaN, 0},     {"osc0_detune", kInf, 255},
+      {"osc0_detune", -kInf, 0},   {"osc0_octave", 1e300, 255},  {"osc0_octave", -1e300, 0},
+  });
+}
+
+}  // namespace
