@@ -7,9 +7,7 @@ namespace {
 
 // The white space that the pair scan skips, less the newline that ends a
 // line.
-bool isLeadingSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 
 inline constexpr std::size_t kLineBufferSize = 512;
 inline constexpr std::size_t kMaxScanChars = kLineBufferSize - 1;
-inline constexpr std::size_t kReadBlockSize = 64 * 1024;
+inline constexpr std::size_t kReadBlockSize = std::size_t{64} * 1024;
 
 class LineReader {
  public:

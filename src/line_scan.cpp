@@ -12,7 +12,7 @@ bool scanPairLine(std::string_view line, ScannedPair& pair) {
   std::memcpy(text.data(), line.data(), length);
   text[length] = '\0';
   // NOLINTNEXTLINE(cert-err34-c): the scan's rules are the patch format.
-  if (std::sscanf(text.data(), " \"%127[^\"]\" : %lf", pair.keyBytes.data(), &pair.number) != 2) {
+  if (std::sscanf(text.data(), R"( "%127[^"]" : %lf)", pair.keyBytes.data(), &pair.number) != 2) {
     return false;
   }
   pair.keyLength = std::strlen(pair.keyBytes.data());

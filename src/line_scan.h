@@ -14,7 +14,7 @@ struct ScannedPair {
   std::size_t keyLength = 0;
   double number = 0.0;
 
-  std::string_view key() const { return {keyBytes.data(), keyLength}; }
+  [[nodiscard]] std::string_view key() const { return {keyBytes.data(), keyLength}; }
 };
 
 // True when `line` holds a pair, read exactly as

@@ -1,6 +1,7 @@
 // The state of one conversion, indexed by row position in `mappings`.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +22,6 @@ struct PatchValues {
 
 // The number of rows that will give an output line, 0 to kMappingCount.
 inline int countSetRows(const PatchValues& values) {
-  int count = 0;
-  for (const RowValue& row : values.rows) {
-    count += row.isSet ? 1 : 0;
-  }
-  return count;
+  return static_cast<int>(std::count_if(values.rows.begin(), values.rows.end(),
+                                        [](const RowValue& row) { return row.isSet; }));
 }

@@ -2,8 +2,8 @@
 
 #include "params/mapping_table.h"
 
-void writeTable(std::FILE* out, const char* label, const char* patchPath,
-                const PatchValues& values, int pairCount) {
+void writeTable(std::FILE* out, const char* label, const char* patchPath, const PatchValues& values,
+                int pairCount) {
   std::fprintf(out, "; %s, converted from %s by Tarnvox.\n", label, patchPath);
   std::fputs("; Designed in mellowDeck, where it can be heard. Do not edit the numbers\n", out);
   std::fputs("; here: change the patch and convert it again.\n\n", out);

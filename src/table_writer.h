@@ -7,5 +7,5 @@
 
 // Writes the header, the pair count and one line per set row in table order.
 // Whether it all arrived is for the caller to check on the stream.
-void writeTable(std::FILE* out, const char* label, const char* patchPath,
-                const PatchValues& values, int pairCount);
+void writeTable(std::FILE* out, const char* label, const char* patchPath, const PatchValues& values,
+                int pairCount);

@@ -51,12 +51,15 @@ TEST(ReadPatch, TakesTheNumberOfEveryKnownKey) {
        "  \"osc0_gain\": 1,\n  \"osc0_detune\": -600,\n  \"osc0_active\": true,\n"
        "  \"filter_cutoff\": 1000\n}\n",
        {{"osc0_waveform", 2}, {"osc0_gain", 64}, {"osc0_detune", 64}, {"filter_cutoff", 144}}},
-      {"rows come out in table order", "\"voice_gate\": 1\n\"lfo1_rate\": 20\n\"osc0_gain\": 4\n",
+      {"rows come out in table order",
+       "\"voice_gate\": 1\n\"lfo1_rate\": 20\n\"osc0_gain\": 4\n",
        {{"osc0_gain", 255}, {"lfo1_rate", 255}, {"voice_gate", 1}}},
-      {"a later line replaces an earlier one", "\"osc0_gain\": 4,\n\"osc0_gain\": 1,\n",
+      {"a later line replaces an earlier one",
+       "\"osc0_gain\": 4,\n\"osc0_gain\": 1,\n",
        {{"osc0_gain", 64}}},
       {"white space around the colon", "\t\"osc0_gain\"  :\t 2 ,\r\n", {{"osc0_gain", 128}}},
-      {"only the first pair of a line", "\"osc0_gain\": 1, \"osc1_gain\": 1\n",
+      {"only the first pair of a line",
+       "\"osc0_gain\": 1, \"osc1_gain\": 1\n",
        {{"osc0_gain", 64}}},
       {"non-numbers leave the row unset",
        "\"osc0_active\": true\n\"osc0_gain\": \"1\"\n\"osc1_gain\": null\n"
@@ -83,10 +86,12 @@ TEST(ReadPatch, TakesTheNumberOfEveryKnownKey) {
         {"osc1_gain", 0},
         {"lfo0_mode", 255}}},
       {"not a number at all", "\"osc0_gain\": -\n\"osc1_gain\": 0x\n\"lfo0_mode\": infinit\n", {}},
-      {"a NUL ends the line", std::string("\"osc0_gain\"\0: 1\n\"osc1_gain\": 4\0\n", 32),
+      {"a NUL ends the line",
+       std::string("\"osc0_gain\"\0: 1\n\"osc1_gain\": 4\0\n", 32),
        {{"osc1_gain", 255}}},
       {"the empty key and a 128-character key are no pairs",
-       "\"\": 1\n\"" + key127 + "k\": 1\n", {}},
+       "\"\": 1\n\"" + key127 + "k\": 1\n",
+       {}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,8 +115,8 @@ TEST(ReadPatch, ReportsEveryUnknownNumericFieldInFileOrder) {
   const UnknownCase cases[] = {
       {"two unknown fields", "\"bogus\": 1,\n\"osc0_gain\": 1,\n\"Osc0_gain\": 2\n",
        report + "bogus\n" + report + "Osc0_gain\n", 2},
-      {"once for each line", "\"bogus\": 1\n\"bogus\": 2\n", report + "bogus\n" + report + "bogus\n",
-       2},
+      {"once for each line", "\"bogus\": 1\n\"bogus\": 2\n",
+       report + "bogus\n" + report + "bogus\n", 2},
       {"the key is raw bytes", "\"osc0\\u005fgain\": 1\n\"a b\": 1\n",
        report + "osc0\\u005fgain\n" + report + "a b\n", 2},
       {"a 127-character key", "\"" + key127 + "\": 1\n", report + key127 + "\n", 1},
@@ -129,10 +134,12 @@ TEST(ReadPatch, ReportsEveryUnknownNumericFieldInFileOrder) {
 // Only the start of a physical line is scanned, so a long line gives the
 // same pairs wherever its 512th byte falls.
 TEST(ReadPatch, ScansOnlyTheStartOfALongLine) {
-  const std::string note = "{\"meta\": {\"note\": \"" + std::string(480, 'x') +
-                           "\", \"osc1_gain\": 4, \"bogus\": 1}}\n";
-  const std::string fragment =
-      "\"note\": \"" + std::string(kMaxScanChars - 9, 'x') + "  \"bogus\": 1\n";
+  const std::string note = R"({"meta": {"note": ")" + std::string(480, 'x') +
+                           R"(", "osc1_gain": 4, "bogus": 1}})"
+                           "\n";
+  const std::string fragment = R"("note": ")" + std::string(kMaxScanChars - 9, 'x') +
+                               R"(  "bogus": 1)"
+                               "\n";
   const std::string padded = std::string(600, ' ') + "\"osc0_gain\": 1\n";
   for (const std::string& text : {note, fragment}) {
     const ReadResult result = readText(text);

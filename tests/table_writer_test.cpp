@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kHeader =
+constexpr const char* kHeader =
     "; drum, converted from kit/drum.json by Tarnvox.\n"
     "; Designed in mellowDeck, where it can be heard. Do not edit the numbers\n"
     "; here: change the patch and convert it again.\n"
@@ -29,7 +29,8 @@ void set(PatchValues& values, const char* name, std::uint8_t value) {
 }
 
 TEST(WriteTable, WritesOnlyTheHeaderAndCountForNoRows) {
-  EXPECT_EQ(tableOf(PatchValues{}), kHeader + "  0d0                       ; how many pairs follow\n");
+  EXPECT_EQ(tableOf(PatchValues{}),
+            std::string(kHeader) + "  0d0                       ; how many pairs follow\n");
 }
 
 TEST(WriteTable, WritesSetRowsInTableOrderAligned) {
@@ -38,7 +39,7 @@ TEST(WriteTable, WritesSetRowsInTableOrderAligned) {
   set(values, "lfo1_rate", 255);
   set(values, "osc0_gain", 64);
   set(values, "filter_type", 7);
-  EXPECT_EQ(tableOf(values), kHeader +
+  EXPECT_EQ(tableOf(values), std::string(kHeader) +
                                  "  0d4                       ; how many pairs follow\n"
                                  "  0x01 0d64               ; gain\n"
                                  "  0x41 0d7                ; type: 0 low, 1 high, 2 band\n"
@@ -52,7 +53,7 @@ TEST(WriteTable, MarksOnlyTheDefaultedRow) {
   set(values, "voice_gate", 0);
   applyLevelSourceDefault(values);
   EXPECT_EQ(tableOf(values),
-            kHeader +
+            std::string(kHeader) +
                 "  0d3                       ; how many pairs follow\n"
                 "  0x12 0d0                ; duty\n"
                 "  0x50 0d1                ; what shapes the level, which this patch predates\n"

@@ -14,8 +14,8 @@ struct MappingRow {
   std::string_view name;  // patch field name, compared byte for byte
   std::uint8_t code;      // device parameter code
   ScaleKind kind;
-  double low;   // read by Linear and Logarithmic only, 0 elsewhere
-  double high;  // read by Linear, SquareRoot, Logarithmic and Bipolar only
+  double low;                // read by Linear and Logarithmic only, 0 elsewhere
+  double high;               // read by Linear, SquareRoot, Logarithmic and Bipolar only
   std::string_view comment;  // written after "; " on the output line
 };
 
@@ -130,6 +130,7 @@ constexpr bool boundsFitTheirLaw(const MappingRow& row) {
 
 constexpr bool boundsAreSound() {
   for (const MappingRow& row : mappings) {
+    // cppcheck-suppress useStlAlgorithm ; std::all_of is not constexpr in C++17
     if (!boundsFitTheirLaw(row)) {
       return false;
     }
@@ -140,8 +141,8 @@ constexpr bool boundsAreSound() {
 constexpr bool namesAreScannable() {
   // A key is at most 127 characters and never holds a quote.
   for (const MappingRow& row : mappings) {
-    if (row.name.empty() || row.name.size() > 127 ||
-        row.name.find('"') != std::string_view::npos) {
+    // cppcheck-suppress useStlAlgorithm ; std::all_of is not constexpr in C++17
+    if (row.name.empty() || row.name.size() > 127 || row.name.find('"') != std::string_view::npos) {
       return false;
     }
   }
@@ -152,7 +153,6 @@ constexpr bool namesAreScannable() {
 
 static_assert(mapping_invariants::namesAreUnique(), "two rows share a name");
 static_assert(mapping_invariants::codesAreUnique(), "two rows share a code");
-static_assert(mapping_invariants::boundsAreSound(),
-              "a row's bounds do not fit its scaling law");
+static_assert(mapping_invariants::boundsAreSound(), "a row's bounds do not fit its scaling law");
 static_assert(mapping_invariants::namesAreScannable(),
               "a name cannot be read back from a patch line");

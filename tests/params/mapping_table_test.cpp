@@ -17,9 +17,10 @@ TEST(FindMappingByName, FindsEveryRowAtItsOwnPosition) {
 TEST(FindMappingByName, MatchesWholeNamesByteForByte) {
   using namespace std::string_literals;
   const std::string misses[] = {
-      "Osc0_waveform",  "osc0_waveform ", " osc0_waveform", "osc0_wave form", "osc0_waveforM",
-      "osc0_wavefor",   "osc0_waveformm", "",               "master_volume",  "master_pitchBendRange",
-      "osc0_gain\0"s,   "osc2_gain",      "voice_levelsource",
+      "Osc0_waveform",     "osc0_waveform ",        " osc0_waveform", "osc0_wave form",
+      "osc0_waveforM",     "osc0_wavefor",          "osc0_waveformm", "",
+      "master_volume",     "master_pitchBendRange", "osc0_gain\0"s,   "osc2_gain",
+      "voice_levelsource",
   };
   for (const std::string& key : misses) {
     SCOPED_TRACE(key);

@@ -29,18 +29,34 @@ void checkClamp(std::initializer_list<ClampCase> cases) {
 
 TEST(ClampByte, RoundsHalfAwayFromZeroAndSaturates) {
   checkClamp({
-      {0.0, 0},       {-0.0, 0},      {2.5, 3},      {1.49999, 1},   {0.49999999999999994, 0},
-      {-0.4, 0},      {-0.5, 0},      {254.5, 255},  {255.4, 255},   {255.49999999999997, 255},
-      {255.5, 255},   {300.0, 255},   {127.5, 128},  {1.0, 1},
+      {0.0, 0},
+      {-0.0, 0},
+      {2.5, 3},
+      {1.49999, 1},
+      {0.49999999999999994, 0},
+      {-0.4, 0},
+      {-0.5, 0},
+      {254.5, 255},
+      {255.4, 255},
+      {255.49999999999997, 255},
+      {255.5, 255},
+      {300.0, 255},
+      {127.5, 128},
+      {1.0, 1},
   });
 }
 
 // Numbers the 64-bit rounding cannot represent saturate by sign.
 TEST(ClampByte, SaturatesNumbersWithoutA64BitRounding) {
   checkClamp({
-      {kNaN, 0},  {-kNaN, 0}, {kInf, 255},   {-kInf, 0},
-      {9223372036854775808.0, 255},   {-9223372036854775808.0, 0},
-      {1e300, 255}, {-1e300, 0},
+      {kNaN, 0},
+      {-kNaN, 0},
+      {kInf, 255},
+      {-kInf, 0},
+      {9223372036854775808.0, 255},
+      {-9223372036854775808.0, 0},
+      {1e300, 255},
+      {-1e300, 0},
   });
 }
 
@@ -123,12 +139,24 @@ TEST(ScaleValue, FollowsEachLawOnTheTableRows) {
 // does with them: they saturate, except that a flag counts NaN as on.
 TEST(ScaleValue, SaturatesNonFiniteNumbersInEveryLaw) {
   checkScaling({
-      {"osc0_waveform", kNaN, 0},  {"osc0_waveform", kInf, 255}, {"osc0_waveform", -kInf, 0},
-      {"osc0_active", kNaN, 1},    {"osc0_active", kInf, 1},     {"osc0_gain", kNaN, 0},
-      {"osc0_gain", kInf, 255},    {"osc0_gain", -kInf, 0},      {"ampEnv_attack", kNaN, 0},
-      {"ampEnv_attack", kInf, 255}, {"filter_cutoff", kNaN, 0},  {"filter_cutoff", kInf, 255},
-      {"filter_cutoff", -kInf, 0}, {"osc0_detune", kNaN, 0},     {"osc0_detune", kInf, 255},
-      {"osc0_detune", -kInf, 0},   {"osc0_octave", 1e300, 255},  {"osc0_octave", -1e300, 0},
+      {"osc0_waveform", kNaN, 0},
+      {"osc0_waveform", kInf, 255},
+      {"osc0_waveform", -kInf, 0},
+      {"osc0_active", kNaN, 1},
+      {"osc0_active", kInf, 1},
+      {"osc0_gain", kNaN, 0},
+      {"osc0_gain", kInf, 255},
+      {"osc0_gain", -kInf, 0},
+      {"ampEnv_attack", kNaN, 0},
+      {"ampEnv_attack", kInf, 255},
+      {"filter_cutoff", kNaN, 0},
+      {"filter_cutoff", kInf, 255},
+      {"filter_cutoff", -kInf, 0},
+      {"osc0_detune", kNaN, 0},
+      {"osc0_detune", kInf, 255},
+      {"osc0_detune", -kInf, 0},
+      {"osc0_octave", 1e300, 255},
+      {"osc0_octave", -1e300, 0},
   });
 }
 
