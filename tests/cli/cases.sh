@@ -5,8 +5,24 @@
 long_line='{ printf "\"osc0_gain\": 1, \"note\": \""; head -c 268435456 /dev/zero | tr "\0" x; printf "\"\n\"osc1_gain\": 4\n"; }'
 # Two million short lines.
 many_lines='{ echo "{"; yes "  \"osc0_gain\": 1," | head -n 2000000; echo "  \"osc1_gain\": 4"; echo "}"; }'
-# Peak resident memory of the converter, in KiB, below 8 MiB.
-small_memory='(( $(cat rss) < 8192 ))'
+# Random bytes, and the full patch with bytes overwritten at random: every run
+# gives a table with status 0, or "Tarnvox: " lines only, status 1 and no
+# table. perl is the byte source because it repeats for a given srand.
+random_patches='for i in $(seq 1 150); do
+  perl -e "srand($i); print map { chr(int(rand(256))) } 1 .. rand(3000)" > r$i.json
+  perl -0777 -pe "srand($i); substr(\$_, rand(length), 1) = chr(rand(256)) for 1 .. 1 + rand(40)" full.json > m$i.json
+done
+for patch in r*.json m*.json; do
+  tarnvox "$patch" l > out 2> err; status=$?
+  case $status in
+    0) [ -s out ] && [ ! -s err ] ;;
+    1) [ ! -s out ] && [ -s err ] && ! grep -aqv "^Tarnvox: " err ;;
+    *) false ;;
+  esac || { echo "$patch: status $status"; exit 1; }
+done'
+# Peak resident memory of the converter, in KiB: a few MiB, or what a
+# sanitizer build needs beside them.
+small_memory='(( $(cat rss) < ${TARNVOX_PEAK_RSS_KIB:-8192} ))'
 
 # Conversions
 t 0 @bass.asm       ''  'tarnvox bass.json bass'
@@ -24,6 +40,12 @@ t 0 @empty.asm        ''  'tarnvox empty.json empty'
 t 0 @level0.asm       ''  'tarnvox level0.json level0'
 t 0 @level_string.asm ''  'tarnvox level_string.json level_string'
 
+# Mangled patches: NUL, 0xFF, an open quote, half numbers, a 128-character
+# key all give no pair; a 127-character key is a key
+t 0 @mangled.asm ''            'tarnvox mangled.json mangled'
+t 1 ''           @key127.err   'tarnvox key127.json k'
+t 0 ''           ''            "$random_patches"
+
 # Usage: fewer than two arguments; no argument is a flag
 t 2 '' @usage.txt  'tarnvox'
 t 2 '' @usage.txt  'tarnvox bass.json'
@@ -39,7 +61,7 @@ t 1 '' 'Tarnvox: cannot read .\n'             'tarnvox . bass out.asm'  '[ ! -e 
 # Unknown fields: all reported in file order, then refused; nothing is written
 t 1 '' 'Tarnvox: unknown2.json has a field this does not know: bogus\nTarnvox: unknown2.json has a field this does not know: Osc0_gain\nTarnvox: 2 unknown fields, so nothing was written.\n'  'tarnvox unknown2.json bass'
 t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_depth\nTarnvox: 1 unknown field, so nothing was written.\n'  'tarnvox unknown1.json bass out.asm'  '[ ! -e out.asm ]'
-t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_depth\nTarnvox: 1 unknown field, so nothing was written.\n'  'printf keep > out.asm; tarnvox unknown1.json bass out.asm'  '[ "$(cat out.asm)" = keep ]'
+t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_depth\nTarnvox: 1 unknown field, so nothing was written.\n'  'cp full.json out.asm; tarnvox unknown1.json bass out.asm'  'cmp out.asm full.json'
 
 # Outputs that cannot be opened, after the patch was read whole
 t 1 '' 'Tarnvox: cannot write no/such/dir/out.asm\n'  'tarnvox bass.json bass no/such/dir/out.asm'

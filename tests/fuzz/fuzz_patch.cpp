@@ -1,0 +1,92 @@
+// Fuzz target: one whole conversion of an in-memory patch, reading, the
+// verdict and the written table, with no file and no exit. It aborts when
+// an outcome breaks what the converter promises its callers: a table only
+// for an accepted patch, and otherwise only "Tarnvox: " lines.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "run.h"
+#include "table_writer.h"
+
+namespace {
+
+// Memory streams whose buffers are freed when the stream is closed.
+struct MemoryStream {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&data, &size);
+
+  MemoryStream() = default;
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+  ~MemoryStream() {
+    if (stream != nullptr) {
+      std::fclose(stream);
+    }
+    std::free(data);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream allocates with malloc
+  }
+
+  [[nodiscard]] std::string_view text() const {
+    std::fflush(stream);
+    return {data, size};
+  }
+};
+
+void require(bool holds, const char* what) {
+  if (!holds) {
+    std::fprintf(stderr, "broken promise: %s\n", what);
+    std::abort();
+  }
+}
+
+bool onlyTarnvoxLines(std::string_view messages) {
+  constexpr std::string_view kPrefix = "Tarnvox: ";
+  while (!messages.empty()) {
+    const std::size_t end = messages.find('\n');
+    if (end == std::string_view::npos || messages.substr(0, kPrefix.size()) != kPrefix) {
+      return false;
+    }
+    messages.remove_prefix(end + 1);
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // fmemopen wants a writable buffer even to read; "r" never writes to it.
+  static std::uint8_t empty = 0;
+  std::uint8_t* bytes = size == 0 ? &empty : const_cast<std::uint8_t*>(data);  // NOLINT
+  std::FILE* patch = fmemopen(bytes, size, "r");
+  require(patch != nullptr, "fmemopen");
+  MemoryStream messages;
+  MemoryStream table;
+  PatchValues values;
+  const PatchVerdict verdict = acceptPatch(patch, "fuzz.json", values, messages.stream);
+  std::fclose(patch);
+
+  switch (verdict) {
+    case PatchVerdict::Accepted: {
+      require(messages.text().empty(), "an accepted patch gave messages");
+      const int pairCount = countSetRows(values);
+      require(pairCount >= 1 && pairCount <= static_cast<int>(kMappingCount), "pair count");
+      writeTable(table.stream, "fuzz", "fuzz.json", values, pairCount);
+      const std::string_view text = table.text();
+      require(text.substr(0, 2) == "; ", "table header");
+      // One line per pair after the eight lines before them.
+      const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+      require(lines == 8 + pairCount, "one line per pair");
+      break;
+    }
+    case PatchVerdict::Refused:
+    case PatchVerdict::Unreadable:
+      require(!messages.text().empty(), "a refused patch gave no message");
+      require(onlyTarnvoxLines(messages.text()), "a message is not one Tarnvox line");
+      break;
+  }
+  return 0;
+}
