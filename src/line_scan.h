@@ -1,6 +1,17 @@
 // Recognises the one kind of patch line that counts: a quoted key, a colon
 // and a number, as in `  "osc0_gain": 1.5,`. Whatever follows the number is
 // not looked at.
+//
+// The rules are those of sscanf(line, " \"%127[^\"]\" : %lf", key, &number)
+// reporting two conversions: the key is the raw bytes between the quotes
+// (1 to 127 of them, escapes not decoded), and the number is anything the
+// standard floating-point scan takes, hexadecimal, infinities and NaN
+// included. A NUL ends the line, as it ends a C string, and only the first
+// kMaxScanChars characters are looked at.
+//
+// Most lines have one plain shape, which a hand-written matcher reads fast;
+// every line it is not sure of goes to sscanf itself, so both give the same
+// key bytes and the same double, bit for bit.
 #pragma once
 
 #include <array>
@@ -10,17 +21,22 @@
 inline constexpr std::size_t kMaxKeyChars = 127;
 
 struct ScannedPair {
-  std::array<char, kMaxKeyChars + 1> keyBytes{};  // NUL-terminated
-  std::size_t keyLength = 0;
+  std::string_view key;  // into the scanned line, or into keyBuffer
   double number = 0.0;
-
-  [[nodiscard]] std::string_view key() const { return {keyBytes.data(), keyLength}; }
+  std::array<char, kMaxKeyChars + 1> keyBuffer{};
 };
 
-// True when `line` holds a pair, read exactly as
-// sscanf(line, " \"%127[^\"]\" : %lf", key, &number) reports two
-// conversions: the key is the raw bytes between the quotes (1 to 127 of
-// them, escapes not decoded), and the number is anything the standard
-// floating-point scan takes, hexadecimal, infinities and NaN included.
-// A NUL in `line` ends it, as it would end a C string.
+// True when `line` holds a pair; then `pair` holds it. `pair.key` lasts as
+// long as both `line` and `pair`.
 bool scanPairLine(std::string_view line, ScannedPair& pair);
+
+// The two halves of scanPairLine, for tests and benchmarks.
+enum class FastScan { Pair, NoPair, Unsure };
+
+// Decides only the plain shape: a quote first, a key without NUL, a colon
+// and a decimal number without exponent, ended by a comma, a bracket, white
+// space or the end. Everything else is Unsure.
+FastScan scanCommonShape(std::string_view line, ScannedPair& pair);
+
+// The rules themselves, through sscanf.
+bool scanWithSscanf(std::string_view line, ScannedPair& pair);

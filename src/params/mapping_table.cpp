@@ -1,10 +1,41 @@
 #include "params/mapping_table.h"
 
+#include <cstring>
+
+namespace {
+
+std::uint64_t load8(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Equality for names, which are 8 to 24 bytes long: three overlapping words
+// instead of a call to memcmp.
+bool sameBytes(std::string_view name, std::string_view key) {
+  const std::size_t n = name.size();
+  if (n != key.size()) {
+    return false;
+  }
+  if (n < 8 || n > 24) {
+    return name == key;
+  }
+  const std::size_t middle = n > 16 ? 8 : n - 8;
+  return load8(name.data()) == load8(key.data()) &&
+         load8(name.data() + middle) == load8(key.data() + middle) &&
+         load8(name.data() + n - 8) == load8(key.data() + n - 8);
+}
+
+}  // namespace
+
 std::optional<std::size_t> findMappingByName(std::string_view key) {
-  for (std::size_t i = 0; i < kMappingCount; ++i) {
-    if (mappings[i].name == key) {
-      return i;
-    }
+  using namespace mapping_hash;
+  if (key.size() < kShortestKey) {
+    return std::nullopt;
+  }
+  const std::uint8_t position = kNameHash.slots[slotOf(key, kNameHash.multiplier)];
+  if (position != kEmptySlot && sameBytes(mappings[position].name, key)) {
+    return position;
   }
   return std::nullopt;
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "line_reader.h"
+#include "line_scan.h"
 #include "run.h"
 #include "table_writer.h"
 
@@ -55,6 +57,26 @@ bool onlyTarnvoxLines(std::string_view messages) {
   return true;
 }
 
+// Each line of the input, through the fast matcher and the reference scan.
+void requireSameScans(std::string_view input) {
+  while (!input.empty()) {
+    const std::size_t end = std::min(input.find('\n'), input.size());
+    const std::string_view line = input.substr(0, std::min(end, kMaxScanChars));
+    input.remove_prefix(std::min(end + 1, input.size()));
+    ScannedPair fast;
+    ScannedPair reference;
+    const FastScan decision = scanCommonShape(line, fast);
+    const bool found = scanWithSscanf(line, reference);
+    if (decision == FastScan::Unsure) {
+      continue;
+    }
+    require((decision == FastScan::Pair) == found, "the fast matcher and sscanf disagree");
+    require(!found || (fast.key == reference.key &&
+                       std::memcmp(&fast.number, &reference.number, sizeof(double)) == 0),
+            "the fast matcher read another key or number");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(patch != nullptr, "fmemopen");
   MemoryStream messages;
   MemoryStream table;
+  requireSameScans({reinterpret_cast<const char*>(bytes), size});
   PatchValues values;
   const PatchVerdict verdict = acceptPatch(patch, "fuzz.json", values, messages.stream);
   std::fclose(patch);

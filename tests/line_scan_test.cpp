@@ -1,0 +1,253 @@
+// The fast matcher against the reference scan: for every line both must give
+// pair or no pair alike, the same key bytes and the same double, bit for bit.
+#include "line_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::uint64_t bitsOf(double number) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &number, sizeof bits);
+  return bits;
+}
+
+std::string printable(const std::string& line) {
+  std::string shown;
+  for (const char c : line) {
+    if (c >= ' ' && c <= '~') {
+      shown += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+// Checks one line; gives what the fast matcher decided.
+FastScan expectSameAsReference(const std::string& line) {
+  SCOPED_TRACE(printable(line));
+  ScannedPair reference;
+  const bool referenceFound = scanWithSscanf(line, reference);
+
+  ScannedPair fast;
+  const FastScan decision = scanCommonShape(line, fast);
+  if (decision != FastScan::Unsure) {
+    EXPECT_EQ(decision == FastScan::Pair, referenceFound);
+  }
+  if (decision == FastScan::Pair && referenceFound) {
+    EXPECT_EQ(fast.key, reference.key);
+    EXPECT_EQ(bitsOf(fast.number), bitsOf(reference.number));
+  }
+
+  ScannedPair combined;
+  EXPECT_EQ(scanPairLine(line, combined), referenceFound);
+  if (referenceFound) {
+    EXPECT_EQ(combined.key, reference.key);
+    EXPECT_EQ(bitsOf(combined.number), bitsOf(reference.number));
+  }
+  return decision;
+}
+
+const std::vector<std::string> kAwkwardNumbers = {
+    "1e",
+    "1e+",
+    "1e5",
+    "1E-3",
+    "0x",
+    "0x1p-2",
+    "0X1P3",
+    "0x.p1",
+    "infinit",
+    "inf",
+    "INF",
+    "infinity",
+    "-inf",
+    "nan",
+    "nan(12)",
+    "nan(",
+    "NaN",
+    "+.5",
+    "+1",
+    "-0",
+    "-0.0",
+    "0",
+    "00012",
+    "-",
+    "+",
+    ".",
+    "-.",
+    ".5",
+    "5.",
+    "-.5",
+    "1.5.3",
+    "1..2",
+    "--1",
+    "1-2",
+    "0.30000000000000004",
+    "0.1000000000000000055511151231257827",
+    "9007199254740993",
+    "9007199254740992",
+    "18446744073709551616",
+    "123456789012345678901234567890",
+    "2.2250738585072011e-308",
+    "4.9e-324",
+    "1e400",
+    "1e-400",
+    "179769313486231570000000000",
+    "0.825",
+    "0.693",
+    "-600",
+    "1000",
+    "1,",
+    "1}",
+    "1]",
+    "1 ",
+    "1\t",
+    "1\r",
+    "1x",
+    "1_",
+    std::string("1\0", 2),
+    std::string("\0", 1),
+    "true",
+    "null",
+    "\"1\"",
+    "[1]",
+    std::string(45, '1'),
+    "0." + std::string(30, '0') + "1",
+};
+
+TEST(ScanPairLine, MatchesTheReferenceOnAwkwardNumbers) {
+  for (const std::string& number : kAwkwardNumbers) {
+    for (const char* separator : {": ", ":", " : ", "\t:\t", " \r: ", "\v:\f"}) {
+      expectSameAsReference("\"osc0_gain\"" + std::string(separator) + number);
+    }
+  }
+}
+
+TEST(ScanPairLine, MatchesTheReferenceOnAwkwardLines) {
+  using namespace std::string_literals;
+  const std::string lines[] = {
+      "",
+      "{",
+      "}",
+      " \"osc0_gain\": 1",
+      "\t\"osc0_gain\": 1",
+      "\r\"osc0_gain\": 1",
+      "\"osc0_gain\" 1",
+      "\"osc0_gain\"",
+      "\"osc0_gain\":",
+      "\"osc0_gain: 1",
+      "\"\": 1",
+      "\"a\"b\": 1",
+      "\"a\\\"b\": 1",
+      "\"osc0_gain\"\0: 1"s,
+      "\"osc0\0gain\": 1"s,
+      "\0\"osc0_gain\": 1"s,
+      "\"\xff\xfe\": 1",
+      "\"" + std::string(126, 'k') + "\": 1",
+      "\"" + std::string(127, 'k') + "\": 1",
+      "\"" + std::string(128, 'k') + "\": 1",
+      "\"" + std::string(200, 'k') + "\": 1",
+      "\"k\": " + std::string(600, '1'),
+      "\"k\": 1, \"j\": 2",
+      "x\"k\": 1",
+  };
+  for (const std::string& line : lines) {
+    expectSameAsReference(line);
+  }
+}
+
+// The fast matcher must decide the shapes that real patches hold, or it is
+// no fast path.
+TEST(ScanCommonShape, DecidesPlainLines) {
+  const std::string pairs[] = {
+      "\"osc0_gain\": 1,",
+      "\"osc0_detune\": -600,",
+      "\"filter_cutoff\": 1000",
+      "\"osc0_dutyCycle\": 0.25",
+      "\"lfo0_rate\": -0.0,",
+      "\"k\":5}",
+      "\"k\" : 0.12345678901234567,",
+      "\"master_volume\": 0.8,",
+      "\"k\": 00012 ",
+  };
+  for (const std::string& line : pairs) {
+    EXPECT_EQ(expectSameAsReference(line), FastScan::Pair);
+  }
+  for (const std::string line : {"{", "}", "", "x\"k\": 1", "],"}) {
+    EXPECT_EQ(expectSameAsReference(line), FastScan::NoPair);
+  }
+}
+
+// Lines put together at random from the pieces that the scan's rules turn
+// on, from a fixed start so that a failure repeats.
+TEST(ScanPairLine, MatchesTheReferenceOnRandomLines) {
+  const std::vector<std::string> pieces = {
+      "\"",
+      "\"",
+      "\"",
+      "osc0_gain",
+      "k",
+      ":",
+      ":",
+      " ",
+      " ",
+      "\t",
+      "\r",
+      "\v",
+      "-",
+      "+",
+      ".",
+      "0",
+      "1",
+      "5",
+      "9",
+      "12",
+      "000",
+      "e",
+      "E",
+      "e-",
+      "x",
+      "0x",
+      "p",
+      "inf",
+      "nan",
+      "(",
+      ")",
+      ",",
+      "}",
+      "{",
+      "a",
+      "_",
+      std::string("\0", 1),
+      "\xff",
+      "\\",
+      "12345678",
+      "0.1",
+      "1e308",
+  };
+  std::mt19937 random(20261220);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(1, 14);
+  for (int i = 0; i < 200000; ++i) {
+    std::string line = i % 2 == 0 ? "\"osc0_gain\":" : "";
+    for (int n = length(random); n > 0; --n) {
+      line += pieces[pick(random)];
+    }
+    expectSameAsReference(line);
+    if (::testing::Test::HasFailure()) {
+      return;  // one line is enough to show the fault
+    }
+  }
+}
+
+}  // namespace
