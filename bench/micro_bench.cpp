@@ -14,8 +14,10 @@ namespace {
 // Lines as a pretty-printed patch holds them, one per table row.
 std::vector<std::string> typicalLines() {
   std::vector<std::string> lines;
+  lines.reserve(kMappingCount);
   int i = 0;
   for (const MappingRow& row : mappings) {
+    // cppcheck-suppress useStlAlgorithm ; a loop with a counter reads better
     lines.push_back("\"" + std::string(row.name) + "\": " + std::to_string(i++ * 0.37 - 5) + ",");
   }
   return lines;
@@ -38,7 +40,9 @@ void BM_ScanWithSscanf(benchmark::State& state) { scanLines(state, scanWithSscan
 
 void BM_FindMappingByName(benchmark::State& state) {
   std::vector<std::string> keys;
+  keys.reserve(kMappingCount + 2);
   for (const MappingRow& row : mappings) {
+    // cppcheck-suppress useStlAlgorithm ; as plain as it gets
     keys.emplace_back(row.name);
   }
   keys.emplace_back("master_volume");

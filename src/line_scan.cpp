@@ -88,6 +88,51 @@ constexpr std::array<double, 23> kExactPowersOfTen = {
 
 }  // namespace
 
+namespace {
+
+const char* skipScanSpace(const char* at, const char* end) {
+  while (at != end && isScanSpace(*at)) {
+    ++at;
+  }
+  return at;
+}
+
+// Reads a plain decimal from `start`: an optional minus, digits and an
+// optional point with digits, followed by the end of the line or by a
+// character that no number takes. False for anything else.
+bool readPlainNumber(const char* start, const char* end, double& number) {
+  const bool negative = start != end && *start == '-';
+  const char* const integerStart = negative ? start + 1 : start;
+  // The digits, gathered as an integer while it stays exact.
+  std::uint64_t digits = 0;
+  const char* at = gatherDigits(integerStart, end, digits);
+  const auto integerDigits = at - integerStart;
+  std::ptrdiff_t fractionDigits = 0;
+  if (at != end && *at == '.') {
+    const char* const fractionStart = at + 1;
+    at = gatherDigits(fractionStart, end, digits);
+    fractionDigits = at - fractionStart;
+  }
+  const auto digitCount = integerDigits + fractionDigits;
+  if (digitCount == 0 || !endsPlainNumber(at, end) || at - start > kMaxPlainNumberChars) {
+    return false;
+  }
+  if (digitCount <= kMaxExactDigits && digits <= kMaxExactInteger &&
+      fractionDigits < static_cast<std::ptrdiff_t>(kExactPowersOfTen.size())) {
+    // Both operands are exact, and one division rounds once: the result is
+    // the correctly rounded value of the decimal.
+    const double magnitude =
+        static_cast<double>(digits) / kExactPowersOfTen[static_cast<std::size_t>(fractionDigits)];
+    number = negative ? -magnitude : magnitude;
+    return true;
+  }
+  // from_chars rounds exactly too, as the standard scan does.
+  const auto [parsedEnd, error] = std::from_chars(start, at, number);
+  return error == std::errc() && parsedEnd == at;
+}
+
+}  // namespace
+
 FastScan scanCommonShape(std::string_view line, ScannedPair& pair) {
   if (line.empty() || line.front() == '\0') {
     return FastScan::NoPair;
@@ -103,57 +148,14 @@ FastScan scanCommonShape(std::string_view line, ScannedPair& pair) {
   if (keyEnd == keyLimit || *keyEnd != '"' || keyEnd == keyStart) {
     return FastScan::Unsure;
   }
-
-  const char* at = keyEnd + 1;
-  while (at != end && isScanSpace(*at)) {
-    ++at;
-  }
-  if (at == end || *at != ':') {
+  const char* const colon = skipScanSpace(keyEnd + 1, end);
+  if (colon == end || *colon != ':') {
     return FastScan::Unsure;
   }
-  ++at;
-  while (at != end && isScanSpace(*at)) {
-    ++at;
-  }
-
-  const char* const numberStart = at;
-  const bool negative = at != end && *at == '-';
-  if (negative) {
-    ++at;
-  }
-  // The digits, gathered as an integer while it stays exact.
-  std::uint64_t digits = 0;
-  const char* const integerStart = at;
-  at = gatherDigits(at, end, digits);
-  const auto integerDigits = at - integerStart;
-  std::ptrdiff_t fractionDigits = 0;
-  if (at != end && *at == '.') {
-    const char* const fractionStart = at + 1;
-    at = gatherDigits(fractionStart, end, digits);
-    fractionDigits = at - fractionStart;
-  }
-  const auto digitCount = integerDigits + fractionDigits;
-  if (digitCount == 0 || !endsPlainNumber(at, end) || at - numberStart > kMaxPlainNumberChars) {
+  if (!readPlainNumber(skipScanSpace(colon + 1, end), end, pair.number)) {
     return FastScan::Unsure;
-  }
-
-  double number = 0.0;
-  if (digitCount <= kMaxExactDigits && digits <= kMaxExactInteger &&
-      fractionDigits < static_cast<std::ptrdiff_t>(kExactPowersOfTen.size())) {
-    // Both operands are exact, and one division rounds once: the result is
-    // the correctly rounded value of the decimal.
-    number =
-        static_cast<double>(digits) / kExactPowersOfTen[static_cast<std::size_t>(fractionDigits)];
-    number = negative ? -number : number;
-  } else {
-    // from_chars rounds exactly too, as the standard scan does.
-    const auto [parsedEnd, error] = std::from_chars(numberStart, at, number);
-    if (error != std::errc() || parsedEnd != at) {
-      return FastScan::Unsure;
-    }
   }
   pair.key = {keyStart, static_cast<std::size_t>(keyEnd - keyStart)};
-  pair.number = number;
   return FastScan::Pair;
 }
 

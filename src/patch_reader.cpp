@@ -37,10 +37,11 @@ long long readPatch(std::FILE* patch, const char* patchPath, PatchValues& values
     ++unknownFields;
   }
   for (std::size_t position = 0; position < kMappingCount; ++position) {
-    if (const auto number = lastNumbers[position]) {
-      const MappingRow& row = mappings[position];
-      values.rows[position] = {scaleValue(row.kind, row.low, row.high, *number), true};
+    if (!lastNumbers[position]) {
+      continue;
     }
+    const MappingRow& row = mappings[position];
+    values.rows[position] = {scaleValue(row.kind, row.low, row.high, *lastNumbers[position]), true};
   }
   return unknownFields;
 }

@@ -197,6 +197,7 @@ constexpr NameHash findNameHash() {
     NameHash hash;
     hash.multiplier = mix(trial) | 1U;
     for (std::uint8_t& slot : hash.slots) {
+      // cppcheck-suppress useStlAlgorithm ; std::array::fill is not constexpr in C++17
       slot = kEmptySlot;
     }
     bool collided = false;

@@ -57,6 +57,12 @@ bool onlyTarnvoxLines(std::string_view messages) {
   return true;
 }
 
+std::uint64_t bitsOf(double number) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &number, sizeof bits);
+  return bits;
+}
+
 // Each line of the input, through the fast matcher and the reference scan.
 void requireSameScans(std::string_view input) {
   while (!input.empty()) {
@@ -71,9 +77,9 @@ void requireSameScans(std::string_view input) {
       continue;
     }
     require((decision == FastScan::Pair) == found, "the fast matcher and sscanf disagree");
-    require(!found || (fast.key == reference.key &&
-                       std::memcmp(&fast.number, &reference.number, sizeof(double)) == 0),
-            "the fast matcher read another key or number");
+    require(
+        !found || (fast.key == reference.key && bitsOf(fast.number) == bitsOf(reference.number)),
+        "the fast matcher read another key or number");
   }
 }
 
