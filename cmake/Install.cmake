@@ -1,0 +1,50 @@
+# Install rules and the Debian package: the program, its manual page, its bash
+# completion and the CMake package that gives Tarnvox::tarnvox and
+# tarnvox_add_patch().
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(tarnvox_package_dir "${CMAKE_INSTALL_DATADIR}/cmake/Tarnvox")
+
+install(TARGETS tarnvox EXPORT TarnvoxTargets RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+configure_file(doc/tarnvox.1.in tarnvox.1 @ONLY)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/tarnvox.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES completion/tarnvox.bash RENAME tarnvox
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
+# The package's changelog must name the version that is being built.
+file(STRINGS doc/changelog tarnvox_changelog_head LIMIT_COUNT 1)
+if(NOT tarnvox_changelog_head MATCHES "^tarnvox \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "doc/changelog does not start with version ${PROJECT_VERSION}")
+endif()
+install(FILES doc/copyright doc/changelog DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tarnvox")
+
+install(EXPORT TarnvoxTargets NAMESPACE Tarnvox:: DESTINATION "${tarnvox_package_dir}")
+configure_package_config_file(cmake/TarnvoxConfig.cmake.in TarnvoxConfig.cmake
+                              INSTALL_DESTINATION "${tarnvox_package_dir}")
+write_basic_package_version_file(TarnvoxConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/TarnvoxConfig.cmake"
+              "${CMAKE_CURRENT_BINARY_DIR}/TarnvoxConfigVersion.cmake"
+              cmake/TarnvoxFunctions.cmake
+        DESTINATION "${tarnvox_package_dir}")
+
+# cpack -G DEB, in the build folder, makes tarnvox_<version>_<arch>.deb.
+set(CPACK_PACKAGE_NAME tarnvox)
+set(CPACK_PACKAGE_VENDOR "Tarnvox")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn synthesizer patches into sound-device tables")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Tarnvox reads a synthesizer patch saved as JSON by the patch designer\n"
+  "mellowDeck and writes assembler source for the sound device: a count, then\n"
+  "that many pairs of a parameter code and a value, each with a comment. It\n"
+  "comes with a manual page, bash completion and a CMake package that offers\n"
+  "tarnvox_add_patch().")
+set(CPACK_PACKAGE_CONTACT "Tarnvox maintainers <maintainers@tarnvox.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Debian policy wants manual pages and the changelog compressed with gzip -9n.
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/CompressDocs.cmake")
+include(CPack)

@@ -1,0 +1,41 @@
+# tarnvox_add_patch(<output.asm> PATCH <patch.json> LABEL <label>)
+#
+# Adds a custom command that converts a patch into a device table. The output
+# path is taken relative to CMAKE_CURRENT_BINARY_DIR, the patch path relative
+# to CMAKE_CURRENT_SOURCE_DIR. The table is made again when the patch or the
+# converter changes. The command runs in the patch's folder and names the
+# patch by its file name alone, so that the table's header holds no path of
+# the build machine and every build gives the same bytes.
+#
+# List the output in exactly one target, such as the sources of your firmware
+# or add_custom_target(tables ALL DEPENDS ...), so that parallel builds do not
+# run the same command twice.
+function(tarnvox_add_patch output)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PATCH;LABEL" "")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tarnvox_add_patch: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_PATCH OR "${arg_LABEL}" STREQUAL "")
+    message(FATAL_ERROR "tarnvox_add_patch(${output}): PATCH and LABEL are required")
+  endif()
+  if(NOT TARGET Tarnvox::tarnvox)
+    message(FATAL_ERROR "tarnvox_add_patch: no Tarnvox::tarnvox target; use find_package(Tarnvox)")
+  endif()
+
+  cmake_path(ABSOLUTE_PATH output BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE
+             OUTPUT_VARIABLE table)
+  cmake_path(ABSOLUTE_PATH arg_PATCH BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
+             OUTPUT_VARIABLE patch)
+  cmake_path(GET patch PARENT_PATH patch_dir)
+  cmake_path(GET patch FILENAME patch_name)
+  cmake_path(GET table PARENT_PATH table_dir)
+
+  add_custom_command(
+    OUTPUT "${table}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${table_dir}"
+    COMMAND Tarnvox::tarnvox "${patch_name}" "${arg_LABEL}" "${table}"
+    WORKING_DIRECTORY "${patch_dir}"
+    DEPENDS "${patch}" "$<TARGET_FILE:Tarnvox::tarnvox>"
+    COMMENT "Converting ${arg_PATCH} to ${output}"
+    VERBATIM)
+endfunction()

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Checks the Debian package that `cpack -G DEB` made: its name, its control
+# fields, the files it holds, and lintian, where lintian is installed.
+#
+# usage: check_deb.sh <build folder> <source folder>
+set -u
+build=$1
+source=$2
+version=$(sed -n 's/^project(Tarnvox VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+deb="$build/tarnvox_${version}_$(dpkg --print-architecture).deb"
+
+passed=0
+failed=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $what"
+  fi
+}
+has_field() { dpkg-deb -f "$deb" "$1" | grep -qx -- "$2"; }
+holds() { dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -qx -- "$1"; }
+no_lintian_errors() {
+  command -v lintian >/dev/null || { echo "lintian is not installed; not run"; return 0; }
+  ! lintian "$deb" 2>/dev/null | tee /dev/stderr | grep -q '^E:'
+}
+
+check "the package file $deb exists"    test -f "$deb"
+check "Package: tarnvox"                has_field Package tarnvox
+check "Version: $version"               has_field Version "$version"
+check "Section: utils"                  has_field Section utils
+check "a maintainer"                    has_field Maintainer '.*<.*@.*>'
+check "dependencies from shlibdeps"     has_field Depends 'libc6 (>= [0-9.]*)'
+check "a short description"             has_field Description '[a-z].*'
+check "the program"                     holds ./usr/bin/tarnvox
+check "the manual page, compressed"     holds ./usr/share/man/man1/tarnvox.1.gz
+check "  and not also uncompressed"     bash -c "! dpkg-deb -c '$deb' | grep -q 'man1/tarnvox.1\$'"
+check "the bash completion"             holds ./usr/share/bash-completion/completions/tarnvox
+check "the CMake package"               holds ./usr/share/cmake/Tarnvox/TarnvoxConfig.cmake
+check "  with its version file"         holds ./usr/share/cmake/Tarnvox/TarnvoxConfigVersion.cmake
+check "the copyright file"              holds ./usr/share/doc/tarnvox/copyright
+check "the changelog, compressed"       holds ./usr/share/doc/tarnvox/changelog.gz
+check "no lintian errors"               no_lintian_errors
+
+printf '%d passed, %d failed\n' "$passed" "$failed"
+((failed == 0))
