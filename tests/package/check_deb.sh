@@ -25,7 +25,10 @@ has_field() { dpkg-deb -f "$deb" "$1" | grep -qx -- "$2"; }
 holds() { dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -qx -- "$1"; }
 no_lintian_errors() {
   command -v lintian >/dev/null || { echo "lintian is not installed; not run"; return 0; }
-  ! lintian "$deb" 2>/dev/null | tee /dev/stderr | grep -q '^E:'
+  local report
+  report=$(lintian "$deb" 2>/dev/null)
+  [[ -z $report ]] || echo "$report"
+  ! grep -q '^E:' <<<"$report"
 }
 
 check "the package file $deb exists"    test -f "$deb"
