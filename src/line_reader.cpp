@@ -3,13 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// The white space that the pair scan skips, less the newline that ends a
-// line.
-bool isLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
-
-}  // namespace
+#include "line_scan.h"
 
 bool LineReader::fill() {
   position_ = 0;
@@ -22,7 +16,9 @@ bool LineReader::skipLeadingWhiteSpace() {
     if (position_ == end_ && !fill()) {
       return false;
     }
-    if (!isLeadingSpace(block_[position_])) {
+    // The newline is white space to the scan too, but it ends the line.
+    const char c = block_[position_];
+    if (c == '\n' || !isScanSpace(c)) {
       return true;
     }
     ++position_;

@@ -11,14 +11,6 @@
 
 namespace {
 
-// The white space of the scan's " " directives, in the C locale.
-bool isScanSpace(char c) {
-  constexpr std::uint64_t kSpaces =
-      std::uint64_t{1} << ' ' | 1U << '\t' | 1U << '\n' | 1U << '\v' | 1U << '\f' | 1U << '\r';
-  return static_cast<unsigned char>(c) <= ' ' &&
-         ((kSpaces >> static_cast<unsigned char>(c)) & 1U) != 0;
-}
-
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // Reads the digits from `at` on into `digits` and gives the first non-digit.
