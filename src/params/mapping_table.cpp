@@ -10,8 +10,8 @@ std::uint64_t load8(const char* at) {
   return word;
 }
 
-// Equality for names, which are 8 to 24 bytes long: three overlapping words
-// instead of a call to memcmp.
+// Byte equality. Names are 9 to 20 bytes long, so for 8 to 24 bytes three
+// overlapping words compare them instead of a call to memcmp.
 bool sameBytes(std::string_view name, std::string_view key) {
   const std::size_t n = name.size();
   if (n != key.size()) {
