@@ -1,9 +1,7 @@
 #include "run.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "level_source_default.h"
+#include "output_file.h"
 #include "patch_reader.h"
 #include "table_writer.h"
 
@@ -14,25 +12,6 @@ constexpr const char* kUsage =
     "\n"
     "Turns a mellowDeck patch into a table for the sound device: a count, then that\n"
     "many parameter and value pairs. Hand the label to playPatch.\n";
-
-// True when everything written to `stream` reached the file: a write error
-// may show only at the flush, or only in the error flag of an earlier write.
-bool flushedCleanly(std::FILE* stream) {
-  const bool flushed = std::fflush(stream) == 0;
-  return flushed && std::ferror(stream) == 0;
-}
-
-// Removes a table that was cut short, but only the regular file that was
-// opened for it: never a device, a FIFO or whatever a link points to.
-void removeCutTable(const char* path, const struct stat& written) {
-  struct stat now {};
-  if (lstat(path, &now) != 0 || !S_ISREG(now.st_mode)) {
-    return;
-  }
-  if (now.st_dev == written.st_dev && now.st_ino == written.st_ino) {
-    unlink(path);
-  }
-}
 
 ExitStatus writeToStandardOutput(const char* label, const char* patchPath,
                                  const PatchValues& values, int pairCount) {
@@ -46,24 +25,17 @@ ExitStatus writeToStandardOutput(const char* label, const char* patchPath,
 
 ExitStatus writeToFile(const char* outputPath, const char* label, const char* patchPath,
                        const PatchValues& values, int pairCount) {
-  std::FILE* out = std::fopen(outputPath, "w");
-  if (out == nullptr) {
+  OutputFile output;
+  bool written = openOutput(outputPath, output);
+  if (written) {
+    writeTable(output.stream, label, patchPath, values, pairCount);
+    written = closeOutput(output);
+  }
+  if (!written) {
     std::fprintf(stderr, "Tarnvox: cannot write %s\n", outputPath);
     return kExitFailure;
   }
-  writeTable(out, label, patchPath, values, pairCount);
-  struct stat written {};
-  const bool identified = fstat(fileno(out), &written) == 0;
-  const bool flushed = flushedCleanly(out);
-  const bool closed = std::fclose(out) == 0;
-  if (flushed && closed) {
-    return kExitSuccess;
-  }
-  std::fprintf(stderr, "Tarnvox: cannot write %s\n", outputPath);
-  if (identified) {
-    removeCutTable(outputPath, written);
-  }
-  return kExitFailure;
+  return kExitSuccess;
 }
 
 }  // namespace

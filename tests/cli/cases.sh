@@ -23,6 +23,12 @@ done'
 # Peak resident memory of the converter, in KiB: a few MiB, or what a
 # sanitizer build needs beside them.
 small_memory='(( $(cat rss) < ${TARNVOX_PEAK_RSS_KIB:-8192} ))'
+# A replacement left behind: the output's name with six more characters.
+no_strays='! ls -A | grep -E "\.(asm|json)\.......$"'
+# The converter with a write failure injected: fclose, ferror or sigterm
+# (see shim/fault_shim.cpp). A sanitizer runtime must not insist on coming
+# first.
+fault='env LD_PRELOAD="$TARNVOX_FAULT_SHIM" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" TARNVOX_FAULT'
 
 # Conversions
 t 0 @bass.asm       ''  'tarnvox bass.json bass'
@@ -68,12 +74,34 @@ t 1 '' 'Tarnvox: cannot write no/such/dir/out.asm\n'  'tarnvox bass.json bass no
 t 1 '' 'Tarnvox: cannot write .\n'                    'tarnvox bass.json bass .'
 t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_depth\nTarnvox: 1 unknown field, so nothing was written.\n'  'tarnvox unknown1.json bass no/such/dir/out.asm'
 
-# Writes that fail are failures; only a cut regular file is removed. The
-# 1 KiB file-size limit cuts the 2.5 KB full table but lets stderr through.
+# Writes that fail are failures, and lose nothing: a regular file is replaced
+# only by a whole table. The 1 KiB file-size limit cuts the 2.5 KB full table
+# but lets stderr through.
 t 1 '' 'Tarnvox: cannot write standard output\n'  'tarnvox bass.json bass > /dev/full'  '[ -c /dev/full ]'
 t 1 '' 'Tarnvox: cannot write /dev/full\n'        'tarnvox bass.json bass /dev/full'    '[ -c /dev/full ]'
 t 1 '' 'Tarnvox: cannot write standard output\n'  'tarnvox bass.json bass >&-'
 t 1 '' 'Tarnvox: cannot write standard output\n'  '{ sleep 0.3; trap "" PIPE; exec tarnvox bass.json bass; } | true; exit "${PIPESTATUS[0]}"'
-t 1 '' 'Tarnvox: cannot write out.asm\n'          'trap "" XFSZ; ulimit -f 1; tarnvox full.json full out.asm'  '[ ! -e out.asm ]'
-t 1 '' 'Tarnvox: cannot write link.asm\n'         'touch real.asm; ln -s real.asm link.asm; trap "" XFSZ; ulimit -f 1; tarnvox full.json full link.asm'  '[ -L link.asm ] && [ -f real.asm ]'
+t 1 @bass.asm 'Tarnvox: cannot write standard output\n'  "$fault=ferror tarnvox bass.json bass"
+t 1 '' 'Tarnvox: cannot write out.asm\n'          'trap "" XFSZ; ulimit -f 1; tarnvox full.json full out.asm'  "[ ! -e out.asm ] && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'          'echo old > out.asm; trap "" XFSZ; ulimit -f 1; tarnvox full.json full out.asm'  "echo old | cmp - out.asm && $no_strays"
+t 1 '' 'Tarnvox: cannot write full.json\n'        'cp full.json kept; trap "" XFSZ; ulimit -f 1; tarnvox full.json full full.json'  "cmp full.json kept && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'          "echo old > out.asm; $fault=fclose tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'          "echo old > out.asm; $fault=ferror tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'          "$fault=fclose tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $no_strays"
+t 143 '' ''                                       "echo old > out.asm; $fault=sigterm tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+t 0 ''  ''                                        "trap '' TERM; echo old > out.asm; $fault=sigterm tarnvox bass.json bass out.asm"  "cmp out.asm \"\$EXPECTED/bass.asm\" && $no_strays"
+
+# A replacement keeps the old file's permission bits; a new output gets those
+# of the umask
+t 0 '' ''  'echo old > out.asm; chmod 604 out.asm; tarnvox bass.json bass out.asm'  '[ "$(stat -c %a out.asm)" = 604 ] && cmp out.asm "$EXPECTED/bass.asm"'
+t 0 '' ''  'umask 027; tarnvox bass.json bass out.asm'                              '[ "$(stat -c %a out.asm)" = 640 ]'
+
+# Written in place, and removed only when it is a regular file cut short: a
+# symbolic link, a file with two links, a name that leaves no room for a
+# replacement's
+t 0 '' ''                                        'echo old > real.asm; ln -s real.asm link.asm; tarnvox bass.json bass link.asm'  '[ -L link.asm ] && cmp real.asm "$EXPECTED/bass.asm"'
+t 1 '' 'Tarnvox: cannot write link.asm\n'        'touch real.asm; ln -s real.asm link.asm; trap "" XFSZ; ulimit -f 1; tarnvox full.json full link.asm'  '[ -L link.asm ] && [ -f real.asm ]'
+t 0 '' ''                                        'echo old > a.asm; ln a.asm b.asm; tarnvox bass.json bass b.asm'  'cmp a.asm "$EXPECTED/bass.asm" && cmp b.asm a.asm'
+t 0 '' ''                                        "echo old > $(printf 'n%.0s' {1..250}); tarnvox bass.json bass n*"  "cmp n* \"\$EXPECTED/bass.asm\""
+t 1 "" "Tarnvox: cannot write $(printf 'n%.0s' {1..250})\\n"  "echo old > $(printf 'n%.0s' {1..250}); trap '' XFSZ; ulimit -f 1; tarnvox full.json full n*"  "[ -z \"\$(ls n* 2>/dev/null)\" ]"
 t 141 '' ''                                       '{ sleep 0.3; exec tarnvox bass.json bass; } | true; exit "${PIPESTATUS[0]}"'
