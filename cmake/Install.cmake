@@ -8,8 +8,8 @@ set(tarnvox_package_dir "${CMAKE_INSTALL_DATADIR}/cmake/Tarnvox")
 
 install(TARGETS tarnvox EXPORT TarnvoxTargets RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
-configure_file(doc/tarnvox.1.in tarnvox.1 @ONLY)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/tarnvox.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/tarnvox-patch.5" DESTINATION "${CMAKE_INSTALL_MANDIR}/man5")
 install(FILES completion/tarnvox.bash RENAME tarnvox
         DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
 # The package's changelog must name the version that is being built.
@@ -17,7 +17,7 @@ file(STRINGS doc/changelog tarnvox_changelog_head LIMIT_COUNT 1)
 if(NOT tarnvox_changelog_head MATCHES "^tarnvox \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "doc/changelog does not start with version ${PROJECT_VERSION}")
 endif()
-install(FILES doc/copyright doc/changelog DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tarnvox")
+install(FILES doc/copyright doc/changelog doc/laws.svg DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tarnvox")
 
 install(EXPORT TarnvoxTargets NAMESPACE Tarnvox:: DESTINATION "${tarnvox_package_dir}")
 configure_package_config_file(cmake/TarnvoxConfig.cmake.in TarnvoxConfig.cmake

@@ -69,16 +69,20 @@ check "  ...gives the expected tables"         tables_as_expected "$f/tables"
 check "edit: a changed converter source"       touch "$work/tarnvox/src/main.cpp"
 check "  ...rebuilds it and converts both"     rebuilds "$f" lead pad
 
-# Make, with the README's pattern rule
+# Make, with the README's Makefile, run as a user runs it: a plain `make`
 m=$work/make
-make_tables() { make -C "$m" -f "$work/consumer/Makefile" TARNVOX="$work/prefix/bin/tarnvox" lead.asm pad.asm; }
-made() { make_tables >"$work/make.log" && [[ $(grep -c 'tarnvox ' "$work/make.log" || true) == "$1" ]] || { cat "$work/make.log"; false; }; }
-mkdir "$m" && cp "$work/consumer/patches/"*.json "$m/"
+made() {
+  make -C "$m" TARNVOX="$work/prefix/bin/tarnvox" >"$work/make.log" 2>&1 &&
+    [[ $(grep -c 'tarnvox ' "$work/make.log" || true) == "$1" ]] || { cat "$work/make.log"; false; }
+}
+mkdir "$m" && cp -R "$work/consumer/Makefile" "$work/consumer/patches" "$m/"
 check "make converts both"                     made 2
-check "  ...into the expected tables"          tables_as_expected "$m"
+check "  ...into the expected tables"          tables_as_expected "$m/tables"
 check "  ...and then nothing"                  made 0
-check "touch: a touched patch"                 touch "$m/pad.json"
+check "touch: a touched patch"                 touch "$m/patches/pad.json"
 check "  ...is converted alone"                made 1
+check "touch: a touched converter"             touch "$work/prefix/bin/tarnvox"
+check "  ...converts both"                     made 2
 
 printf '%d passed, %d failed\n' "$passed" "$failed"
 ((failed == 0))
