@@ -90,7 +90,7 @@ void printStep(std::FILE* out, const MappingRow& row, bool roff) {
       std::fputs("1", out);
       return;
     case ScaleKind::Flag:
-      std::fputs("on or off", out);
+      std::fputs(roff ? "none" : "\xE2\x80\x94", out);
       return;
     case ScaleKind::Linear:
       printNumber(out, (row.high - row.low) / 255.0, unit, roff);
@@ -137,7 +137,7 @@ void printZeroAt(std::FILE* out, const MappingRow& row, bool roff) {
 
 void printFullAt(std::FILE* out, const MappingRow& row, bool roff) {
   if (row.kind == ScaleKind::Flag) {
-    std::fputs(roff ? "none: any other number gives 1" : "none: other numbers give 1", out);
+    std::fputs(roff ? "none, and 1 at any other number" : "none: 1 at any other number", out);
     return;
   }
   printNumber(out, spanOf(row).fullAt, unitOf(row), roff);

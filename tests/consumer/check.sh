@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Proves the build integration: installs the built converter into a fresh
 # prefix, then builds the consumer project against it and against the source
-# tree, and runs the Make rule, checking the tables and what is rebuilt.
+# tree, and runs the README's Makefile, checking the tables and what is rebuilt.
 #
 # usage: check.sh <tarnvox build folder> <tarnvox source folder>
 set -euo pipefail

@@ -40,6 +40,8 @@ check "dependencies from shlibdeps"     has_field Depends 'libc6 (>= [0-9.]*)'
 check "a short description"             has_field Description '[a-z].*'
 check "the program"                     holds ./usr/bin/tarnvox
 check "the manual page, compressed"     holds ./usr/share/man/man1/tarnvox.1.gz
+check "the format's manual page"        holds ./usr/share/man/man5/tarnvox-patch.5.gz
+check "the figure of the laws"         holds ./usr/share/doc/tarnvox/laws.svg
 check "  and not also uncompressed"     bash -c "! dpkg-deb -c '$deb' | grep -q 'man1/tarnvox.1\$'"
 check "the bash completion"             holds ./usr/share/bash-completion/completions/tarnvox
 check "the CMake package"               holds ./usr/share/cmake/Tarnvox/TarnvoxConfig.cmake
