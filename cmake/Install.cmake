@@ -38,13 +38,28 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "that many pairs of a parameter code and a value, each with a comment. It\n"
   "comes with a manual page, bash completion and a CMake package that offers\n"
   "tarnvox_add_patch().")
-set(CPACK_PACKAGE_CONTACT "Tarnvox maintainers <maintainers@tarnvox.example>")
+set(TARNVOX_PACKAGE_CONTACT "Tarnvox maintainers <maintainers@tarnvox.example>" CACHE STRING
+    "The Maintainer of the Debian package: a name and an address in angle brackets")
+set(CPACK_PACKAGE_CONTACT "${TARNVOX_PACKAGE_CONTACT}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Debian policy wants manual pages and the changelog compressed with gzip -9n.
-set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/CompressDocs.cmake")
+# Debian policy wants manual pages and the changelog compressed with gzip -9n,
+# and the program stripped.
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/PackageFiles.cmake")
+set(CPACK_TARNVOX_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_SOURCE_DIR}/cmake/PackageEpoch.cmake")
 include(CPack)
+
+# The source release: exactly the tracked files of the commit checked out,
+# as tarnvox-<version>.tar.gz in the build folder, with the commit's time on
+# every file.
+set(tarnvox_dist "tarnvox-${PROJECT_VERSION}")
+add_custom_target(dist
+  COMMAND git -C "${CMAKE_CURRENT_SOURCE_DIR}" archive --format=tar --prefix=${tarnvox_dist}/
+          -o "${CMAKE_CURRENT_BINARY_DIR}/${tarnvox_dist}.tar" HEAD
+  COMMAND gzip -9nf "${CMAKE_CURRENT_BINARY_DIR}/${tarnvox_dist}.tar"
+  COMMENT "Writing ${tarnvox_dist}.tar.gz from the tracked files of HEAD"
+  VERBATIM)
