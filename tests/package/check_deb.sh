@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian package that `cpack -G DEB` made: its name, its control
-# fields, the files it holds, and lintian, where lintian is installed.
+# fields, the files it holds, the licence, the stripped program, and lintian,
+# where lintian is installed.
 #
 # usage: check_deb.sh <build folder> <source folder>
 set -u
@@ -23,12 +24,14 @@ check() {
 }
 has_field() { dpkg-deb -f "$deb" "$1" | grep -qx -- "$2"; }
 holds() { dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -qx -- "$1"; }
-no_lintian_errors() {
+# lintian, as pedantic as it goes, must find nothing at all: a tag that is
+# right to keep belongs in an override with its reason.
+lintian_finds_nothing() {
   command -v lintian >/dev/null || { echo "lintian is not installed; not run"; return 0; }
   local report
-  report=$(lintian "$deb" 2>/dev/null)
-  [[ -z $report ]] || echo "$report"
-  ! grep -q '^E:' <<<"$report"
+  report=$(lintian -I --pedantic "$deb" 2>/dev/null)
+  [[ -z $report ]] || { echo "$report"; return 1; }
+  echo "lintian -I --pedantic: nothing to report"
 }
 
 check "the package file $deb exists"    test -f "$deb"
@@ -48,7 +51,9 @@ check "the CMake package"               holds ./usr/share/cmake/Tarnvox/TarnvoxC
 check "  with its version file"         holds ./usr/share/cmake/Tarnvox/TarnvoxConfigVersion.cmake
 check "the copyright file"              holds ./usr/share/doc/tarnvox/copyright
 check "the changelog, compressed"       holds ./usr/share/doc/tarnvox/changelog.gz
-check "no lintian errors"               no_lintian_errors
+check "the licence in the copyright file" bash -c "dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/share/doc/tarnvox/copyright | grep -qx 'License: Expat'"
+check "a stripped program"              bash -c "dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/bin/tarnvox > '$build/stripped' && ! readelf -S '$build/stripped' | grep -q -e '\.symtab' -e '\.comment'"
+check "lintian finds nothing"           lintian_finds_nothing
 
 printf '%d passed, %d failed\n' "$passed" "$failed"
 ((failed == 0))
