@@ -25,8 +25,12 @@ void removeReplacementAndEnd(int signal) {
   if (replacementExists != 0) {
     unlink(replacementPath.data());
   }
-  // SA_RESETHAND has put back the default action; this raise is delivered
-  // as soon as the handler returns.
+  // Back to the default action; the signal, raised again, is delivered as
+  // soon as the handler returns and ends the run as it would have.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(signal, &byDefault, nullptr);
   raise(signal);
 }
 
@@ -59,7 +63,6 @@ class SignalsHeld {
 void installHandlers() {
   struct sigaction action {};
   action.sa_handler = removeReplacementAndEnd;
-  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     sigaction(kEndingSignals[i], nullptr, &previousActions[i]);

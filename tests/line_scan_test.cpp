@@ -168,6 +168,27 @@ TEST(ScanPairLine, MatchesTheReferenceOnAwkwardLines) {
   }
 }
 
+// The fast path converts decimals of up to 19 digits with one exact
+// division; beyond that, or with a fraction past the exact powers of ten,
+// it hands over. Every fraction length from none to past the limit, with
+// digits that stress the last bit, must give the reference's double.
+TEST(ScanCommonShape, ConvertsEveryFractionLengthExactly) {
+  const std::string digits = "9007199254740993145678901234";
+  for (std::size_t fraction = 0; fraction <= 24; ++fraction) {
+    for (const char* whole : {"0", "7", "-4503599627370497", "18446744073709551617"}) {
+      std::string number = whole;
+      if (fraction > 0) {
+        number += "." + digits.substr(0, fraction);
+      }
+      const FastScan decision = expectSameAsReference("\"k\": " + number + ",");
+      // A plain decimal of at most 40 characters never needs the reference.
+      if (number.size() <= 40) {
+        EXPECT_EQ(decision, FastScan::Pair) << number;
+      }
+    }
+  }
+}
+
 // The fast matcher must decide the shapes that real patches hold, or it is
 // no fast path.
 TEST(ScanCommonShape, DecidesPlainLines) {

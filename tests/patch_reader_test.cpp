@@ -89,6 +89,16 @@ TEST(ReadPatch, TakesTheNumberOfEveryKnownKey) {
       {"a NUL ends the line",
        std::string("\"osc0_gain\"\0: 1\n\"osc1_gain\": 4\0\n", 32),
        {{"osc1_gain", 255}}},
+      // Only the first 511 characters after the leading white space count:
+      // a number that ends there is whole, one that starts past it is not
+      // seen, and one that straddles it is cut.
+      {"a number ending at character 511",
+       "\"osc0_gain\":" + std::string(498, ' ') + "2\n",
+       {{"osc0_gain", 128}}},
+      {"a number at character 512", "\"osc0_gain\":" + std::string(499, ' ') + "2\n", {}},
+      {"a number cut at character 511",
+       "  \"osc1_gain\":" + std::string(498, ' ') + "12\n",
+       {{"osc1_gain", 64}}},
       {"the empty key and a 128-character key are no pairs",
        "\"\": 1\n\"" + key127 + "k\": 1\n",
        {}},

@@ -5,7 +5,42 @@
 #include <optional>
 #include <string>
 
+#include "params/row_facts.h"
+
 namespace {
+
+// Both lookups on every row, against the names and codes written out by
+// hand: a row moved, renamed or given another code shows here.
+TEST(Mappings, HoldEveryRowByNameAndCodeAtItsPosition) {
+  for (std::size_t position = 0; position < kRowFacts.size(); ++position) {
+    const RowFact& fact = kRowFacts[position];
+    SCOPED_TRACE(fact.name);
+    EXPECT_EQ(mappings[position].name, fact.name);
+    EXPECT_EQ(mappings[position].code, fact.code);
+    EXPECT_EQ(findMappingByName(fact.name), position);
+    EXPECT_EQ(findMappingByCode(fact.code), position);
+  }
+}
+
+// A key one byte away from a name, at any position and in any direction, is
+// no name: the lookup must compare every byte, not only those it hashes.
+TEST(FindMappingByName, RefusesEveryKeyOneByteAwayFromAName) {
+  for (const RowFact& fact : kRowFacts) {
+    const std::string name = fact.name;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+      for (const int change : {1, -1, 0x20, 0x80}) {
+        std::string key = name;
+        key[at] = static_cast<char>(change == 0x20 || change == 0x80 ? key[at] ^ change
+                                                                     : key[at] + change);
+        SCOPED_TRACE(key);
+        const auto found = findMappingByName(key);
+        if (found) {
+          EXPECT_EQ(mappings[*found].name, key);
+        }
+      }
+    }
+  }
+}
 
 TEST(FindMappingByName, FindsEveryRowAtItsOwnPosition) {
   for (std::size_t position = 0; position < kMappingCount; ++position) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "params/mapping_table.h"
+#include "params/row_facts.h"
 
 namespace {
 
@@ -132,6 +133,50 @@ TEST(ScaleValue, FollowsEachLawOnTheTableRows) {
       {"osc0_octave", -200.0, 0},
       {"osc0_octave", 127.0, 255},
       {"osc0_octave", 128.0, 255},
+  });
+}
+
+// Every row at a number inside its range, so that each row's own law and
+// bounds decide the byte rather than a saturation.
+TEST(ScaleValue, ConvertsEveryRowInsideItsRange) {
+  for (std::size_t position = 0; position < kRowFacts.size(); ++position) {
+    const RowFact& fact = kRowFacts[position];
+    SCOPED_TRACE(std::string(fact.name) + " " + std::to_string(fact.inside));
+    const MappingRow& row = mappings[position];
+    EXPECT_EQ(scaleValue(row.kind, row.low, row.high, fact.inside), fact.insideByte);
+  }
+}
+
+// On or next to a half in every law, where the operation order, the
+// rounding direction or a conversion before the sum decides the byte.
+TEST(ScaleValue, DecidesHalvesInEveryLaw) {
+  checkScaling({
+      // Direct: exact halves round away from zero; the largest double
+      // below a half rounds down.
+      {"osc0_waveform", 6.5, 7},
+      {"osc0_waveform", 0.49999999999999994, 0},
+      // Flag: no rounding at all, so numbers below a half are on.
+      {"osc0_active", 0.49999999999999994, 1},
+      {"osc0_active", 5e-324, 1},
+      // Linear: exactly 212.5, and (2 * 255) / 4 = 127.5.
+      {"filter_resonance", 0.825, 213},
+      {"osc0_gain", 2.0, 128},
+      // SquareRoot: exactly 127.5.
+      {"ampEnv_attack", 1.0, 128},
+      // Logarithmic: 127.49999999999999 multiplying first; dividing first,
+      // or by a precomputed reciprocal, gives exactly 127.5 and so 128.
+      {"lfo0_rate", 1.0, 127},
+      {"lfo1_rate", 1.0, 127},
+      // Bipolar: (-1195.3125 * 128) / 1200 + 128 is exactly 0.5; with a
+      // precomputed 128 / 1200 it falls just under 0.5.
+      {"osc0_detune", -1195.3125, 1},
+      {"osc0_detune", -600.0, 64},
+      // Offset: the sum is rounded as a double before the byte, so
+      // 0.49999999999999994 + 128 is 128.5 and gives 129, not 128; and
+      // -127.5 + 128 is exactly 0.5.
+      {"osc0_octave", 0.49999999999999994, 129},
+      {"osc0_octave", -127.5, 1},
+      {"osc1_octave", 2.4999999999999996, 131},
   });
 }
 
