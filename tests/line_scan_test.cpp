@@ -186,6 +186,11 @@ TEST(ScanCommonShape, ConvertsEveryFractionLengthExactly) {
         EXPECT_EQ(decision, FastScan::Pair) << number;
       }
     }
+    // A single digit behind zeros: every power of ten that the fast path
+    // divides by, with a quotient that shows a wrong one.
+    if (fraction > 0) {
+      expectSameAsReference("\"k\": 0." + std::string(fraction - 1, '0') + "3");
+    }
   }
 }
 

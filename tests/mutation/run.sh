@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The mutation check: applies each mutant of mutants.txt on its own to a
+# scratch copy of the tracked files, builds it and runs the whole test suite
+# there, and fails when a mutant survives that is not listed as equivalent,
+# when an equivalent one is killed, or when a mutant does not apply.
+#
+# usage: tests/mutation/run.sh [mutants file]   (from a git work tree)
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+source=$(realpath "$here/../..")
+mutants=$(realpath "${1:-$here/mutants.txt}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+copy=$work/source
+build=$work/build
+started=$(date +%s)
+
+mkdir "$copy"
+(cd "$source" && git ls-files -z | xargs -0 cp --parents -t "$copy")
+echo "mutation: building and testing the unchanged copy"
+cmake -S "$copy" -B "$build" -DTARNVOX_TESTS=ON -DCMAKE_BUILD_TYPE=Release >"$work/log" 2>&1 ||
+  { cat "$work/log"; exit 1; }
+build_and_test() {
+  cmake --build "$build" --parallel >"$work/log" 2>&1 || return 2
+  ctest --test-dir "$build" --parallel 6 --timeout 300 >"$work/log" 2>&1 || return 1
+}
+if ! build_and_test; then
+  echo "mutation: the unchanged copy does not pass its tests"
+  cat "$work/log"
+  exit 1
+fi
+
+# apply FILE FROM TO: replaces the one FROM in FILE by TO, where ↵ stands for
+# a line break in both. Fails when FROM does not stand exactly once.
+apply() {
+  perl -CSDA -e '
+    my ($file, $from, $to) = @ARGV;
+    s/\x{21B5}/\n/g for ($from, $to);
+    local $/;
+    open(my $in, "<:encoding(UTF-8)", $file) or die "$file: $!\n";
+    my $text = <$in>;
+    close $in;
+    my $count = () = $text =~ /\Q$from\E/g;
+    die "found $count times\n" if $count != 1;
+    $text =~ s/\Q$from\E/$to/;
+    open(my $out, ">:encoding(UTF-8)", $file) or die "$file: $!\n";
+    print $out $text;
+  ' "$@"
+}
+
+total=0 killed=0 at_build=0 equivalent=0
+problems=()
+# run KIND FILE WHAT FROM TO: one mutant; KIND is @, or = for an equivalent.
+run() {
+  local kind=$1 file=$2 what=$3 from=$4 to=$5 outcome
+  total=$((total + 1))
+  cp "$copy/$file" "$work/original"
+  if ! apply "$copy/$file" "$from" "$to" 2>"$work/apply"; then
+    problems+=("does not apply ($(cat "$work/apply")): $file: $what")
+    return
+  fi
+  if build_and_test; then outcome=survived; else
+    case $? in
+      2) outcome="killed by the build" ;;
+      *) outcome=killed ;;
+    esac
+  fi
+  cp "$work/original" "$copy/$file"
+  printf '%-20s %s: %s\n' "$outcome" "$file" "$what"
+  case $kind$outcome in
+    @survived) problems+=("SURVIVED: $file: $what") ;;
+    =survived) equivalent=$((equivalent + 1)) ;;
+    =*) problems+=("listed as equivalent but $outcome: $file: $what") ;;
+    @killed) killed=$((killed + 1)) ;;
+    @*) killed=$((killed + 1)) at_build=$((at_build + 1)) ;;
+  esac
+}
+
+kind='' file='' what='' from='' to=''
+flush() {
+  [[ -n $kind ]] && run "$kind" "$file" "$what" "$from" "$to"
+  kind='' from='' to=''
+}
+# Read whole first, so that an edit of the file during a run cannot shift it.
+mapfile -t lines <"$mutants"
+for line in "${lines[@]}"; do
+  case $line in
+    '@ '* | '= '*)
+      flush
+      kind=${line:0:1}
+      file=${line:2}
+      file=${file%% | *}
+      what=${line#* | }
+      ;;
+    '- '*) from=${line:2} ;;
+    '+' | '+ '*) to=${line:2} ;;
+  esac
+done
+flush
+
+printf '\n%d mutants: %d killed (%d by the build), %d equivalent, in %d s\n' \
+  "$total" "$killed" "$at_build" "$equivalent" "$(($(date +%s) - started))"
+if ((${#problems[@]} > 0)); then
+  printf '%s\n' "${problems[@]}"
+  exit 1
+fi
