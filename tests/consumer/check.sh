@@ -37,6 +37,10 @@ rebuilds() {
   converted=$(grep -o 'Converting patches/[a-z]*\.json' "$work/build.log" | sed 's|.*/||; s|\.json||' | sort | xargs)
   [[ $converted == "$*" ]] || { echo "converted: '$converted', expected: '$*'"; return 1; }
 }
+# File times come from a clock coarser than a conversion is quick: a file
+# touched just after a table was made may carry the same time, and then make
+# sees nothing to do. A pause first keeps the times apart.
+touch_later() { sleep 0.1 && touch "$@"; }
 same_tables() { cmp "$1/lead.asm" "$2/lead.asm" && cmp "$1/pad.asm" "$2/pad.asm"; }
 
 cp -R "$here" "$work/consumer"
@@ -53,9 +57,9 @@ check "configure against the prefix" cmake -S "$work/consumer" -B "$c1" -DCMAKE_
 check "the first build converts both"          rebuilds "$c1" lead pad
 check "both tables are as expected"            tables_as_expected "$c1/tables"
 check "a second build converts nothing"        rebuilds "$c1"
-check "touch: a touched patch converts alone"  touch "$work/consumer/patches/lead.json"
+check "touch: a touched patch converts alone"  touch_later "$work/consumer/patches/lead.json"
 check "  ...only its own table"                rebuilds "$c1" lead
-check "touch: a touched converter"             touch "$work/prefix/bin/tarnvox"
+check "touch: a touched converter"             touch_later "$work/prefix/bin/tarnvox"
 check "  ...converts both"                     rebuilds "$c1" lead pad
 check "a second build folder"                  cmake -S "$work/consumer" -B "$c2" -DCMAKE_PREFIX_PATH="$work/prefix"
 check "  ...builds"                            rebuilds "$c2" lead pad
@@ -66,7 +70,7 @@ f=$work/fetched
 check "configure with FetchContent"            cmake -S "$work/consumer" -B "$f" -DTARNVOX_SOURCE_DIR="$work/tarnvox"
 check "  ...builds the converter and both"     rebuilds "$f" lead pad
 check "  ...gives the expected tables"         tables_as_expected "$f/tables"
-check "edit: a changed converter source"       touch "$work/tarnvox/src/main.cpp"
+check "edit: a changed converter source"       touch_later "$work/tarnvox/src/main.cpp"
 check "  ...rebuilds it and converts both"     rebuilds "$f" lead pad
 
 # Make, with the README's Makefile, run as a user runs it: a plain `make`
@@ -79,9 +83,9 @@ mkdir "$m" && cp -R "$work/consumer/Makefile" "$work/consumer/patches" "$m/"
 check "make converts both"                     made 2
 check "  ...into the expected tables"          tables_as_expected "$m/tables"
 check "  ...and then nothing"                  made 0
-check "touch: a touched patch"                 touch "$m/patches/pad.json"
+check "touch: a touched patch"                 touch_later "$m/patches/pad.json"
 check "  ...is converted alone"                made 1
-check "touch: a touched converter"             touch "$work/prefix/bin/tarnvox"
+check "touch: a touched converter"             touch_later "$work/prefix/bin/tarnvox"
 check "  ...converts both"                     made 2
 
 printf '%d passed, %d failed\n' "$passed" "$failed"
