@@ -5,31 +5,40 @@
 
 #include "line_scan.h"
 
-bool LineReader::fill() {
+// Keeps what is left of the block, moved to its front, and fills the rest,
+// so that a window never straddles two reads.
+bool LineReader::refill() {
+  if (exhausted_) {
+    return false;
+  }
+  const std::size_t kept = end_ - position_;
+  std::memmove(block_.data(), block_.data() + position_, kept);
   position_ = 0;
-  end_ = std::fread(block_.data(), 1, block_.size(), stream_);
-  return end_ != 0;
+  const std::size_t wanted = block_.size() - kept;
+  const std::size_t got = std::fread(block_.data() + kept, 1, wanted, stream_);
+  end_ = kept + got;
+  exhausted_ = got < wanted;
+  return got != 0;
 }
 
 bool LineReader::skipLeadingWhiteSpace() {
   for (;;) {
-    if (position_ == end_ && !fill()) {
+    while (position_ != end_) {
+      // The newline is white space to the scan too, but it ends the line.
+      const char c = block_[position_];
+      if (c == '\n' || !isScanSpace(c)) {
+        return true;
+      }
+      ++position_;
+    }
+    if (!refill()) {
       return false;
     }
-    // The newline is white space to the scan too, but it ends the line.
-    const char c = block_[position_];
-    if (c == '\n' || !isScanSpace(c)) {
-      return true;
-    }
-    ++position_;
   }
 }
 
 void LineReader::skipRestOfLine() {
   for (;;) {
-    if (position_ == end_ && !fill()) {
-      return;
-    }
     const char* start = block_.data() + position_;
     const void* newline = std::memchr(start, '\n', end_ - position_);
     if (newline != nullptr) {
@@ -37,37 +46,13 @@ void LineReader::skipRestOfLine() {
       return;
     }
     position_ = end_;
-  }
-}
-
-// A line that runs past the end of the block is gathered in line_.
-std::string_view LineReader::copyAcrossBlocks() {
-  std::size_t length = 0;
-  for (;;) {
-    if (position_ == end_ && !fill()) {
-      return {line_.data(), length};
-    }
-    const char* start = block_.data() + position_;
-    const std::size_t wanted = std::min(end_ - position_, line_.size() - length);
-    const void* newline = std::memchr(start, '\n', wanted);
-    const std::size_t taken =
-        newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
-                           : wanted;
-    std::memcpy(line_.data() + length, start, taken);
-    length += taken;
-    position_ += taken;
-    if (newline != nullptr) {
-      ++position_;
-      return {line_.data(), length};
-    }
-    if (length == line_.size()) {
-      skipping_ = true;
-      return {line_.data(), length};
+    if (!refill()) {
+      return;
     }
   }
 }
 
-bool LineReader::next(std::string_view& line) {
+bool LineReader::nextWindow(std::string_view& window) {
   if (skipping_) {
     skipping_ = false;
     skipRestOfLine();
@@ -75,23 +60,40 @@ bool LineReader::next(std::string_view& line) {
   if (!skipLeadingWhiteSpace()) {
     return false;
   }
-  const char* start = block_.data() + position_;
-  const std::size_t available = end_ - position_;
-  const std::size_t wanted = std::min(available, kMaxScanChars);
-  const void* newline = std::memchr(start, '\n', wanted);
+  if (end_ - position_ < kMaxScanChars) {
+    refill();
+  }
+  window = {block_.data() + position_, std::min(end_ - position_, kMaxScanChars)};
+  return true;
+}
+
+std::string_view LineReader::lineOf(std::string_view window) {
+  const void* newline = std::memchr(window.data(), '\n', window.size());
+  return newline == nullptr
+             ? window
+             : window.substr(
+                   0, static_cast<std::size_t>(static_cast<const char*>(newline) - window.data()));
+}
+
+void LineReader::findEndOfLine(const char* scanned) {
+  const char* const start = block_.data() + position_;
+  const char* const windowEnd = start + std::min(end_ - position_, kMaxScanChars);
+  const void* newline = std::memchr(scanned, '\n', static_cast<std::size_t>(windowEnd - scanned));
   if (newline != nullptr) {
-    const auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
-    line = {start, length};
-    position_ += length + 1;
-    return true;
+    position_ = static_cast<std::size_t>(static_cast<const char*>(newline) + 1 - block_.data());
+    return;
   }
-  if (wanted == kMaxScanChars) {
-    // Cut in place; the block is refilled only on the next call.
-    line = {start, kMaxScanChars};
-    position_ += kMaxScanChars;
-    skipping_ = true;
-    return true;
+  // A line cut at kMaxScanChars; a shorter window ends the input.
+  skipping_ = static_cast<std::size_t>(windowEnd - start) == kMaxScanChars;
+  position_ = static_cast<std::size_t>(windowEnd - block_.data());
+}
+
+bool LineReader::next(std::string_view& line) {
+  std::string_view window;
+  if (!nextWindow(window)) {
+    return false;
   }
-  line = copyAcrossBlocks();
+  line = lineOf(window);
+  endLine(line.data() + line.size());
   return true;
 }

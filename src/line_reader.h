@@ -1,10 +1,18 @@
 // Splits a patch stream into physical lines, reading it in large blocks.
 //
-// Of each line it gives only what a pair can be scanned from: the text after
-// the leading white space, without the newline, cut at kMaxScanChars. The
-// rest of a longer line is read past and never taken for a line of its own,
-// so the pairs of a patch do not depend on where a buffer boundary falls, and
-// memory stays fixed whatever the line length.
+// This is the one place that knows what a line is: it starts at the first
+// character that is not white space and ends before its newline; only its
+// first kMaxScanChars characters count, and the rest of a longer line is read
+// past, never taken for a line of its own. So the pairs of a patch do not
+// depend on where a block boundary falls, and memory stays fixed whatever
+// the line length.
+//
+// For speed the reader hands out a window rather than a line: the line's
+// start and what follows it in the block, up to kMaxScanChars characters,
+// newline and all. A scan reads from the window's start, stops at the first
+// newline, and tells endLine where it stopped, so that a line is looked at
+// once and not split first. lineOf() gives the line itself where a scan
+// needs it whole.
 #pragma once
 
 #include <array>
@@ -20,22 +28,42 @@ class LineReader {
  public:
   explicit LineReader(std::FILE* stream) : stream_(stream) {}
 
-  // Gives the next line. The view lasts until the next call. Gives false at
-  // the end of the input and after a read error; the stream's error flag
-  // tells the two apart.
+  // Gives the window of the next line: from its first character that is not
+  // white space, at most kMaxScanChars characters, which may run past its
+  // newline. Lasts until the next call. False at the end of the input and
+  // after a read error; the stream's error flag tells the two apart.
+  bool nextWindow(std::string_view& window);
+
+  // The line in `window`: the window up to its first newline.
+  static std::string_view lineOf(std::string_view window);
+
+  // Ends the line of the current window. `scanned` points into the window,
+  // not past the line's newline; the newline is looked for from there.
+  void endLine(const char* scanned) {
+    // After a pair the newline is mostly the next character or the one after.
+    if (scanned + 1 < block_.data() + end_ &&
+        (*scanned == '\n' || (*scanned == ',' && scanned[1] == '\n'))) {
+      position_ = static_cast<std::size_t>(scanned - block_.data()) + (*scanned == '\n' ? 1 : 2);
+      return;
+    }
+    findEndOfLine(scanned);
+  }
+
+  // Gives the next line itself, as lineOf(window) of the next window.
   bool next(std::string_view& line);
 
  private:
-  bool fill();
+  void findEndOfLine(const char* scanned);
+  bool refill();
   bool skipLeadingWhiteSpace();
   void skipRestOfLine();
-  std::string_view copyAcrossBlocks();
 
   std::FILE* stream_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
+  // The input is read to its end; no call to fread is left to make.
+  bool exhausted_ = false;
   // The previous line was cut; its rest must be passed over first.
   bool skipping_ = false;
   std::array<char, kReadBlockSize> block_{};
-  std::array<char, kMaxScanChars> line_{};
 };

@@ -11,6 +11,16 @@
 
 namespace {
 
+constexpr std::uint64_t kOnes = 0x0101010101010101U;
+constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte must be the lowest");
+
+std::uint64_t load8(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // Reads the digits from `at` on into `digits` and gives the first non-digit.
@@ -22,26 +32,81 @@ const char* gatherDigits(const char* at, const char* end, std::uint64_t& digits)
   return at;
 }
 
-// The first '"' or NUL in [at, limit), or limit. Keys are some fifteen bytes
-// long, so the search takes eight at a time, with the classic test for a zero
-// byte in a word: a byte of (x - 0x01..) & ~x & 0x80.. is set first at the
-// first zero byte of x.
-const char* findQuoteOrNul(const char* at, const char* limit) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101U;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+// Eight bytes at a time: a byte is a digit when its upper half is 3 both as
+// it is and with 6 added. Gives how many of the first bytes are digits.
+unsigned leadingDigits(std::uint64_t word) {
+  constexpr std::uint64_t kUpperHalves = 0xF0F0F0F0F0F0F0F0U;
+  constexpr std::uint64_t kDigitHalves = kOnes * 0x30;
+  const std::uint64_t notDigits =
+      ((word & kUpperHalves) ^ kDigitHalves) | (((word + kOnes * 6) & kUpperHalves) ^ kDigitHalves);
+  return notDigits == 0 ? 8U : static_cast<unsigned>(__builtin_ctzll(notDigits)) / 8U;
+}
+
+// The number that the first `count` bytes of `word`, 1 to 8 digits, write:
+// moved to the top so that the bytes below read as zeros, then joined into
+// ever larger groups by three multiplications (the first digit is the
+// lowest byte).
+std::uint64_t digitsValue(std::uint64_t word, unsigned count) {
+  std::uint64_t value = (word - kOnes * '0') << (8U * (8U - count));
+  value = ((value & 0x0F0F0F0F0F0F0F0FU) * (10U * 256U + 1U)) >> 8U;
+  value = ((value & 0x00FF00FF00FF00FFU) * (100U * 65536U + 1U)) >> 16U;
+  return ((value & 0x0000FFFF0000FFFFU) * (10000U * 4294967296U + 1U)) >> 32U;
+}
+
+// The common number of at most eight digits, with or without a point, read
+// from two words at once: the point is cut out and both parts joined, so
+// that one conversion reads them. False, with nothing read, for anything
+// else; `end` must lie at least 16 bytes past `at`.
+bool readShortDigits(const char* at, const char*& after, std::uint64_t& digits,
+                     std::ptrdiff_t& integerDigits, std::ptrdiff_t& fractionDigits) {
+  const std::uint64_t integerWord = load8(at);
+  const unsigned integerCount = leadingDigits(integerWord);
+  if (integerCount == 8) {
+    return false;
+  }
+  if (at[integerCount] != '.') {
+    if (integerCount == 0) {
+      return false;
+    }
+    digits = digitsValue(integerWord, integerCount);
+    integerDigits = integerCount;
+    fractionDigits = 0;
+    after = at + integerCount;
+    return true;
+  }
+  const std::uint64_t fractionWord = load8(at + integerCount + 1);
+  const unsigned fractionCount = leadingDigits(fractionWord);
+  const unsigned count = integerCount + fractionCount;
+  if (count == 0 || count > 8 || fractionCount == 8) {
+    return false;
+  }
+  const std::uint64_t integerBytes =
+      integerCount == 0 ? 0 : integerWord & (~std::uint64_t{0} >> (8U * (8U - integerCount)));
+  digits = digitsValue(integerBytes | fractionWord << (8U * integerCount), count);
+  integerDigits = integerCount;
+  fractionDigits = fractionCount;
+  after = at + integerCount + 1 + fractionCount;
+  return true;
+}
+
+// The first '"' or control character (NUL and the newline among them) in
+// [at, limit), or limit. Keys are some fifteen bytes long, so the search
+// takes eight at a time, with the classic test for a byte below a bound in a
+// word: a byte of (x - 0x20..) & ~x & 0x80.. is set first at the first byte
+// of x below 0x20, and a quote is such a byte of x ^ 0x22..
+const char* findQuoteOrControl(const char* at, const char* limit) {
   constexpr std::uint64_t kQuotes = kOnes * '"';
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte must be the lowest");
+  constexpr std::uint64_t kSpaces = kOnes * ' ';
   for (; limit - at >= 8; at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t word = load8(at);
     const std::uint64_t quotes = word ^ kQuotes;
     const std::uint64_t found =
-        (((word - kOnes) & ~word) | ((quotes - kOnes) & ~quotes)) & kHighBits;
+        (((word - kSpaces) & ~word) | ((quotes - kOnes) & ~quotes)) & kHighBits;
     if (found != 0) {
       return at + __builtin_ctzll(found) / 8;
     }
   }
-  while (at != limit && *at != '"' && *at != '\0') {
+  while (at != limit && *at != '"' && static_cast<unsigned char>(*at) >= ' ') {
     ++at;
   }
   return at;
@@ -78,8 +143,14 @@ constexpr std::array<double, 23> kExactPowersOfTen = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-const char* skipScanSpace(const char* at, const char* end) {
-  while (at != end && isScanSpace(*at)) {
+// Blanks between the key, the colon and the number. A newline ends the line
+// rather than being skipped; rarer white space is left to sscanf.
+const char* skipBlanks(const char* at, const char* end) {
+  // Mostly there is none, or one space.
+  if (at != end && *at == ' ') {
+    ++at;
+  }
+  while (at != end && (*at == ' ' || *at == '\t')) {
     ++at;
   }
   return at;
@@ -87,23 +158,30 @@ const char* skipScanSpace(const char* at, const char* end) {
 
 // Reads a plain decimal from `start`: an optional minus, digits and an
 // optional point with digits, followed by the end of the line or by a
-// character that no number takes. False for anything else.
-bool readPlainNumber(const char* start, const char* end, double& number) {
+// character that no number takes. Gives the end of the number, or null for
+// anything else.
+const char* readPlainNumber(const char* start, const char* end, double& number) {
   const bool negative = start != end && *start == '-';
   const char* const integerStart = negative ? start + 1 : start;
   // The digits, gathered as an integer while it stays exact.
   std::uint64_t digits = 0;
-  const char* at = gatherDigits(integerStart, end, digits);
-  const auto integerDigits = at - integerStart;
+  const char* at = integerStart;
+  std::ptrdiff_t integerDigits = 0;
   std::ptrdiff_t fractionDigits = 0;
-  if (at != end && *at == '.') {
-    const char* const fractionStart = at + 1;
-    at = gatherDigits(fractionStart, end, digits);
-    fractionDigits = at - fractionStart;
+  if (end - integerStart < 16 ||
+      !readShortDigits(integerStart, at, digits, integerDigits, fractionDigits)) {
+    digits = 0;
+    at = gatherDigits(integerStart, end, digits);
+    integerDigits = at - integerStart;
+    if (at != end && *at == '.') {
+      const char* const fractionStart = at + 1;
+      at = gatherDigits(fractionStart, end, digits);
+      fractionDigits = at - fractionStart;
+    }
   }
   const auto digitCount = integerDigits + fractionDigits;
   if (digitCount == 0 || !endsPlainNumber(at, end) || at - start > kMaxPlainNumberChars) {
-    return false;
+    return nullptr;
   }
   if (digitCount <= kMaxExactDigits && digits <= kMaxExactInteger &&
       fractionDigits < static_cast<std::ptrdiff_t>(kExactPowersOfTen.size())) {
@@ -112,38 +190,40 @@ bool readPlainNumber(const char* start, const char* end, double& number) {
     const double magnitude =
         static_cast<double>(digits) / kExactPowersOfTen[static_cast<std::size_t>(fractionDigits)];
     number = negative ? -magnitude : magnitude;
-    return true;
+    return at;
   }
   // from_chars rounds exactly too, as the standard scan does.
   const auto [parsedEnd, error] = std::from_chars(start, at, number);
-  return error == std::errc() && parsedEnd == at;
+  return error == std::errc() && parsedEnd == at ? at : nullptr;
 }
 
 }  // namespace
 
-FastScan scanCommonShape(std::string_view line, ScannedPair& pair) {
-  if (line.empty() || line.front() == '\0') {
+FastScan scanCommonShape(std::string_view text, ScannedPair& pair) {
+  if (text.empty() || text.front() == '\0' || text.front() == '\n') {
     return FastScan::NoPair;
   }
-  if (line.front() != '"') {
+  if (text.front() != '"') {
     // Leading white space is the reader's business; here it means unsure.
-    return isScanSpace(line.front()) ? FastScan::Unsure : FastScan::NoPair;
+    return isScanSpace(text.front()) ? FastScan::Unsure : FastScan::NoPair;
   }
-  const char* const keyStart = line.data() + 1;
-  const char* const end = line.data() + line.size();
-  const char* const keyLimit = keyStart + std::min<std::size_t>(line.size() - 1, kMaxKeyChars + 1);
-  const char* const keyEnd = findQuoteOrNul(keyStart, keyLimit);
+  const char* const keyStart = text.data() + 1;
+  const char* const end = text.data() + text.size();
+  const char* const keyLimit = keyStart + std::min<std::size_t>(text.size() - 1, kMaxKeyChars + 1);
+  const char* const keyEnd = findQuoteOrControl(keyStart, keyLimit);
   if (keyEnd == keyLimit || *keyEnd != '"' || keyEnd == keyStart) {
     return FastScan::Unsure;
   }
-  const char* const colon = skipScanSpace(keyEnd + 1, end);
+  const char* const colon = skipBlanks(keyEnd + 1, end);
   if (colon == end || *colon != ':') {
     return FastScan::Unsure;
   }
-  if (!readPlainNumber(skipScanSpace(colon + 1, end), end, pair.number)) {
+  const char* const numberEnd = readPlainNumber(skipBlanks(colon + 1, end), end, pair.number);
+  if (numberEnd == nullptr) {
     return FastScan::Unsure;
   }
   pair.key = {keyStart, static_cast<std::size_t>(keyEnd - keyStart)};
+  pair.rest = numberEnd;
   return FastScan::Pair;
 }
 

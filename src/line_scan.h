@@ -11,7 +11,8 @@
 //
 // Most lines have one plain shape, which a hand-written matcher reads fast;
 // every line it is not sure of goes to sscanf itself, so both give the same
-// key bytes and the same double, bit for bit.
+// key bytes and the same double, bit for bit. The matcher may be handed more
+// than the line, as the line reader's window: a newline ends the line.
 #pragma once
 
 #include <array>
@@ -32,6 +33,8 @@ constexpr bool isScanSpace(char c) {
 struct ScannedPair {
   std::string_view key;  // into the scanned line, or into keyBuffer
   double number = 0.0;
+  // Where the fast matcher stopped reading: just after the number.
+  const char* rest = nullptr;
   std::array<char, kMaxKeyChars + 1> keyBuffer{};
 };
 
@@ -42,10 +45,11 @@ bool scanPairLine(std::string_view line, ScannedPair& pair);
 // The two halves of scanPairLine, for tests and benchmarks.
 enum class FastScan { Pair, NoPair, Unsure };
 
-// Decides only the plain shape: a quote first, a key without NUL, a colon
-// and a decimal number without exponent, ended by a comma, a bracket, white
-// space or the end. Everything else is Unsure.
-FastScan scanCommonShape(std::string_view line, ScannedPair& pair);
+// Decides only the plain shape: a quote first, a key without control
+// characters, a colon and a decimal number without exponent, ended by a
+// comma, a bracket, white space or the end. Everything else is Unsure. `text`
+// is a line, or more than one: its first newline ends the line.
+FastScan scanCommonShape(std::string_view text, ScannedPair& pair);
 
 // The rules themselves, through sscanf.
 bool scanWithSscanf(std::string_view line, ScannedPair& pair);

@@ -48,6 +48,17 @@ FastScan expectSameAsReference(const std::string& line) {
     EXPECT_EQ(bitsOf(fast.number), bitsOf(reference.number));
   }
 
+  // As the line reader hands a line over: with what follows it in the block.
+  if (line.find('\n') == std::string::npos) {
+    const std::string window = line + "\n\"osc1_gain\": 2,\n";
+    ScannedPair windowed;
+    EXPECT_EQ(scanCommonShape(window, windowed), decision);
+    if (decision == FastScan::Pair) {
+      EXPECT_EQ(windowed.key, fast.key);
+      EXPECT_EQ(bitsOf(windowed.number), bitsOf(fast.number));
+    }
+  }
+
   ScannedPair combined;
   EXPECT_EQ(scanPairLine(line, combined), referenceFound);
   if (referenceFound) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "params/name_hash.h"
+
 namespace {
 
 std::uint64_t load8(const char* at) {

@@ -64,14 +64,17 @@ std::uint64_t bitsOf(double number) {
 }
 
 // Each line of the input, through the fast matcher and the reference scan.
+// The matcher gets the line's window as the reader gives it, which runs on
+// past the newline; the reference gets the line alone.
 void requireSameScans(std::string_view input) {
   while (!input.empty()) {
     const std::size_t end = std::min(input.find('\n'), input.size());
+    const std::string_view window = input.substr(0, std::min(input.size(), kMaxScanChars));
     const std::string_view line = input.substr(0, std::min(end, kMaxScanChars));
     input.remove_prefix(std::min(end + 1, input.size()));
     ScannedPair fast;
     ScannedPair reference;
-    const FastScan decision = scanCommonShape(line, fast);
+    const FastScan decision = scanCommonShape(window, fast);
     const bool found = scanWithSscanf(line, reference);
     if (decision == FastScan::Unsure) {
       continue;
@@ -80,6 +83,8 @@ void requireSameScans(std::string_view input) {
     require(
         !found || (fast.key == reference.key && bitsOf(fast.number) == bitsOf(reference.number)),
         "the fast matcher read another key or number");
+    require(!found || fast.rest <= line.data() + line.size(),
+            "the fast matcher read past the end of the line");
   }
 }
 
