@@ -3,9 +3,20 @@
 # commit, or of the changelog's entry where there is no git, unless the
 # caller sets SOURCE_DATE_EPOCH itself.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  execute_process(COMMAND git -C "${CPACK_TARNVOX_SOURCE_DIR}" log -1 --format=%ct
-                  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+  # Only the source tree's own repository counts, not one it was unpacked in.
+  execute_process(COMMAND git -C "${CPACK_TARNVOX_SOURCE_DIR}" rev-parse --show-toplevel
+                  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE failed ERROR_QUIET)
+  set(epoch "")
+  file(REAL_PATH "${CPACK_TARNVOX_SOURCE_DIR}" source)
+  if(NOT failed)
+    file(REAL_PATH "${top}" top)
+  endif()
+  if(NOT failed AND top STREQUAL source)
+    execute_process(COMMAND git -C "${CPACK_TARNVOX_SOURCE_DIR}" log -1 --format=%ct
+                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE failed ERROR_QUIET)
+  endif()
   if(failed OR NOT epoch MATCHES "^[0-9]+$")
     file(STRINGS "${CPACK_TARNVOX_SOURCE_DIR}/doc/changelog" trailer REGEX "^ -- " LIMIT_COUNT 1)
     string(REGEX REPLACE "^ -- .*>  " "" released "${trailer}")

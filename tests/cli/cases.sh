@@ -92,9 +92,11 @@ t 143 '' ''                                       "echo old > out.asm; $fault=si
 t 0 ''  ''                                        "trap '' TERM; echo old > out.asm; $fault=sigterm tarnvox bass.json bass out.asm"  "cmp out.asm \"\$EXPECTED/bass.asm\" && $no_strays"
 
 # A replacement keeps the old file's permission bits; a new output gets those
-# of the umask
+# of the umask...
 t 0 '' ''  'echo old > out.asm; chmod 604 out.asm; tarnvox bass.json bass out.asm'  '[ "$(stat -c %a out.asm)" = 604 ] && cmp out.asm "$EXPECTED/bass.asm"'
 t 0 '' ''  'umask 027; tarnvox bass.json bass out.asm'                              '[ "$(stat -c %a out.asm)" = 640 ]'
+# ...and its owner and group, where the process may set them: as root
+t 0 '' ''  'echo old > out.asm; [ "$(id -u)" != 0 ] || chown 65534:65534 out.asm; tarnvox bass.json bass out.asm'  '[ "$(id -u)" != 0 ] || [ "$(stat -c %u:%g out.asm)" = 65534:65534 ]'
 
 # Written in place, and removed only when it is a regular file cut short: a
 # symbolic link, a file with two links, a name that leaves no room for a
