@@ -14,15 +14,20 @@ bool LineReader::refill() {
   const std::size_t kept = end_ - position_;
   std::memmove(block_.data(), block_.data() + position_, kept);
   position_ = 0;
-  const std::size_t wanted = block_.size() - kept;
+  const std::size_t wanted = kReadBlockSize - kept;
   const std::size_t got = std::fread(block_.data() + kept, 1, wanted, stream_);
   end_ = kept + got;
+  block_[end_] = '\0';
   exhausted_ = got < wanted;
   return got != 0;
 }
 
 bool LineReader::skipLeadingWhiteSpace() {
   for (;;) {
+    // Mostly spaces, and the NUL after the data ends them.
+    while (block_[position_] == ' ') {
+      ++position_;
+    }
     while (position_ != end_) {
       // The newline is white space to the scan too, but it ends the line.
       const char c = block_[position_];

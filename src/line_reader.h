@@ -41,8 +41,8 @@ class LineReader {
   // not past the line's newline; the newline is looked for from there.
   void endLine(const char* scanned) {
     // After a pair the newline is mostly the next character or the one after.
-    if (scanned + 1 < block_.data() + end_ &&
-        (*scanned == '\n' || (*scanned == ',' && scanned[1] == '\n'))) {
+    // The NUL after the data stops the second look at the end of the block.
+    if (*scanned == '\n' || (*scanned == ',' && scanned[1] == '\n')) {
       position_ = static_cast<std::size_t>(scanned - block_.data()) + (*scanned == '\n' ? 1 : 2);
       return;
     }
@@ -65,5 +65,6 @@ class LineReader {
   bool exhausted_ = false;
   // The previous line was cut; its rest must be passed over first.
   bool skipping_ = false;
-  std::array<char, kReadBlockSize> block_{};
+  // The data, then a NUL, so that a look one past the data finds no newline.
+  std::array<char, kReadBlockSize + 1> block_{};
 };

@@ -143,13 +143,18 @@ constexpr std::array<double, 23> kExactPowersOfTen = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The decimal with these digits and this many of them after the point, for
+// digits and a power of ten that are both exact as doubles: one division
+// rounds once, so the result is the correctly rounded value of the decimal.
+double exactDecimal(bool negative, std::uint64_t digits, std::ptrdiff_t fractionDigits) {
+  const double magnitude =
+      static_cast<double>(digits) / kExactPowersOfTen[static_cast<std::size_t>(fractionDigits)];
+  return negative ? -magnitude : magnitude;
+}
+
 // Blanks between the key, the colon and the number. A newline ends the line
 // rather than being skipped; rarer white space is left to sscanf.
 const char* skipBlanks(const char* at, const char* end) {
-  // Mostly there is none, or one space.
-  if (at != end && *at == ' ') {
-    ++at;
-  }
   while (at != end && (*at == ' ' || *at == '\t')) {
     ++at;
   }
@@ -168,16 +173,22 @@ const char* readPlainNumber(const char* start, const char* end, double& number) 
   const char* at = integerStart;
   std::ptrdiff_t integerDigits = 0;
   std::ptrdiff_t fractionDigits = 0;
-  if (end - integerStart < 16 ||
-      !readShortDigits(integerStart, at, digits, integerDigits, fractionDigits)) {
-    digits = 0;
-    at = gatherDigits(integerStart, end, digits);
-    integerDigits = at - integerStart;
-    if (at != end && *at == '.') {
-      const char* const fractionStart = at + 1;
-      at = gatherDigits(fractionStart, end, digits);
-      fractionDigits = at - fractionStart;
+  if (end - integerStart >= 16 &&
+      readShortDigits(integerStart, at, digits, integerDigits, fractionDigits)) {
+    // At most eight digits: exact as an integer and as a double, and so is
+    // the power of ten.
+    if (!endsPlainNumber(at, end)) {
+      return nullptr;
     }
+    number = exactDecimal(negative, digits, fractionDigits);
+    return at;
+  }
+  at = gatherDigits(integerStart, end, digits);
+  integerDigits = at - integerStart;
+  if (at != end && *at == '.') {
+    const char* const fractionStart = at + 1;
+    at = gatherDigits(fractionStart, end, digits);
+    fractionDigits = at - fractionStart;
   }
   const auto digitCount = integerDigits + fractionDigits;
   if (digitCount == 0 || !endsPlainNumber(at, end) || at - start > kMaxPlainNumberChars) {
@@ -185,11 +196,7 @@ const char* readPlainNumber(const char* start, const char* end, double& number) 
   }
   if (digitCount <= kMaxExactDigits && digits <= kMaxExactInteger &&
       fractionDigits < static_cast<std::ptrdiff_t>(kExactPowersOfTen.size())) {
-    // Both operands are exact, and one division rounds once: the result is
-    // the correctly rounded value of the decimal.
-    const double magnitude =
-        static_cast<double>(digits) / kExactPowersOfTen[static_cast<std::size_t>(fractionDigits)];
-    number = negative ? -magnitude : magnitude;
+    number = exactDecimal(negative, digits, fractionDigits);
     return at;
   }
   // from_chars rounds exactly too, as the standard scan does.
@@ -214,11 +221,17 @@ FastScan scanCommonShape(std::string_view text, ScannedPair& pair) {
   if (keyEnd == keyLimit || *keyEnd != '"' || keyEnd == keyStart) {
     return FastScan::Unsure;
   }
-  const char* const colon = skipBlanks(keyEnd + 1, end);
+  // Mostly the colon follows the key at once, and one space follows it.
+  const char* const colon =
+      keyEnd + 1 != end && keyEnd[1] == ':' ? keyEnd + 1 : skipBlanks(keyEnd + 1, end);
   if (colon == end || *colon != ':') {
     return FastScan::Unsure;
   }
-  const char* const numberEnd = readPlainNumber(skipBlanks(colon + 1, end), end, pair.number);
+  const char* const number =
+      colon + 2 < end && colon[1] == ' ' && colon[2] != ' ' && colon[2] != '\t'
+          ? colon + 2
+          : skipBlanks(colon + 1, end);
+  const char* const numberEnd = readPlainNumber(number, end, pair.number);
   if (numberEnd == nullptr) {
     return FastScan::Unsure;
   }

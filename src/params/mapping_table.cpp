@@ -1,38 +1,27 @@
 #include "params/mapping_table.h"
 
-#include <cstring>
-
 #include "params/name_hash.h"
 
 namespace {
 
-std::uint64_t load8(const char* at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// Byte equality. Names are 9 to 20 bytes long, so for 8 to 24 bytes three
-// overlapping words compare them instead of a call to memcmp.
+// Byte equality of a name and a key of 8 to 24 bytes: three overlapping
+// words compare them instead of a call to memcmp.
 bool sameBytes(std::string_view name, std::string_view key) {
+  using mapping_hash::wordAt;
   const std::size_t n = name.size();
   if (n != key.size()) {
     return false;
   }
-  if (n < 8 || n > 24) {
-    return name == key;
-  }
   const std::size_t middle = n > 16 ? 8 : n - 8;
-  return load8(name.data()) == load8(key.data()) &&
-         load8(name.data() + middle) == load8(key.data() + middle) &&
-         load8(name.data() + n - 8) == load8(key.data() + n - 8);
+  return wordAt(name, 0) == wordAt(key, 0) && wordAt(name, middle) == wordAt(key, middle) &&
+         wordAt(name, n - 8) == wordAt(key, n - 8);
 }
 
 }  // namespace
 
 std::optional<std::size_t> findMappingByName(std::string_view key) {
   using namespace mapping_hash;
-  if (key.size() < kShortestKey) {
+  if (key.size() < kShortestKey || key.size() > kLongestKey) {
     return std::nullopt;
   }
   const std::uint8_t position = kNameHash.slots[slotOf(key, kNameHash.multiplier)];

@@ -15,19 +15,30 @@ inline constexpr std::size_t kSlotCount = 256;
 inline constexpr std::uint8_t kEmptySlot = 0xFF;
 static_assert(kMappingCount < kEmptySlot, "a row position must fit a slot");
 
-// Keys shorter than this are no name, and are not hashed.
-inline constexpr std::size_t kShortestKey = 6;
+// Keys shorter or longer than these are no name, and are not hashed.
+inline constexpr std::size_t kShortestKey = 8;
+inline constexpr std::size_t kLongestKey = 24;
 
-constexpr std::uint64_t byteAt(std::string_view key, std::size_t index) {
-  return static_cast<unsigned char>(key[index]);
+// The eight bytes of `key` from `at` on, the first the lowest: one load at
+// run time, the same number when the table's hash is found at compile time.
+constexpr std::uint64_t wordAt(std::string_view key, std::size_t at) {
+  std::uint64_t word = 0;
+  if (__builtin_is_constant_evaluated()) {
+    for (std::size_t i = 0; i < 8; ++i) {
+      word |= std::uint64_t{static_cast<unsigned char>(key[at + i])} << (8U * i);
+    }
+  } else {
+    __builtin_memcpy(&word, key.data() + at, sizeof word);
+  }
+  return word;
 }
 
-// The bytes that tell the names apart: the length, the first, fourth and
-// sixth characters, and the last. `key` has at least kShortestKey bytes.
+// What tells the names apart: their first and last eight bytes and their
+// length, the words that the comparison loads anyway. `key` has
+// kShortestKey to kLongestKey bytes.
 constexpr std::uint64_t signature(std::string_view key) {
   const std::size_t n = key.size();
-  return (n & 0xFFU) | byteAt(key, 0) << 8U | byteAt(key, 3) << 16U | byteAt(key, 5) << 24U |
-         byteAt(key, n - 1) << 32U;
+  return (wordAt(key, 0) * 0x9E3779B97F4A7C15U) ^ wordAt(key, n - 8) ^ n;
 }
 
 // Spreads the trial numbers over the 64-bit multipliers (splitmix64).
@@ -74,7 +85,7 @@ inline constexpr NameHash kNameHash = findNameHash();
 constexpr bool namesAreLongEnough() {
   for (const MappingRow& row : mappings) {
     // cppcheck-suppress useStlAlgorithm ; std::all_of is not constexpr in C++17
-    if (row.name.size() < kShortestKey) {
+    if (row.name.size() < kShortestKey || row.name.size() > kLongestKey) {
       return false;
     }
   }
@@ -83,5 +94,6 @@ constexpr bool namesAreLongEnough() {
 
 }  // namespace mapping_hash
 
-static_assert(mapping_hash::namesAreLongEnough(), "a name is too short for the name hash");
+static_assert(mapping_hash::namesAreLongEnough(),
+              "a name is too short or too long for the name hash");
 static_assert(mapping_hash::kNameHash.multiplier != 0, "no perfect hash of the names was found");
