@@ -7,6 +7,7 @@
 //
 // doc/regenerate puts each where it belongs; the docs_current test fails
 // when a committed copy differs from what this writes now.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -239,13 +240,14 @@ void writePlot(std::FILE* out) {
 
 int main(int argc, char** argv) {
   const std::string_view what = argc == 2 ? argv[1] : "";
-  for (const MappingRow& row : mappings) {
-    if (!spanHolds(row, spanOf(row))) {
-      std::fputs("tarnvox_reference: the span documented for ", stderr);
-      printName(stderr, row.name);
-      std::fputs(" is wrong\n", stderr);
-      return 1;
-    }
+  const auto wrong = std::find_if(mappings.begin(), mappings.end(), [](const MappingRow& row) {
+    return !spanHolds(row, spanOf(row));
+  });
+  if (wrong != mappings.end()) {
+    std::fputs("tarnvox_reference: the span documented for ", stderr);
+    printName(stderr, wrong->name);
+    std::fputs(" is wrong\n", stderr);
+    return 1;
   }
   if (what == "roff") {
     writeRoff(stdout);
