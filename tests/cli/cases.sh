@@ -68,6 +68,8 @@ t 1 '' 'Tarnvox: cannot read .\n'             'tarnvox . bass out.asm'  '[ ! -e 
 t 1 '' 'Tarnvox: unknown2.json has a field this does not know: bogus\nTarnvox: unknown2.json has a field this does not know: Osc0_gain\nTarnvox: 2 unknown fields, so nothing was written.\n'  'tarnvox unknown2.json bass'
 t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_depth\nTarnvox: 1 unknown field, so nothing was written.\n'  'tarnvox unknown1.json bass out.asm'  '[ ! -e out.asm ]'
 t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_depth\nTarnvox: 1 unknown field, so nothing was written.\n'  'cp full.json out.asm; tarnvox unknown1.json bass out.asm'  'cmp out.asm full.json'
+# A message longer than a kilobyte, for a patch path of 1,200 characters
+t 1 '' "Tarnvox: $(printf './%.0s' {1..600})unknown1.json has a field this does not know: lfo0_depth\\nTarnvox: 1 unknown field, so nothing was written.\\n"  "tarnvox $(printf './%.0s' {1..600})unknown1.json bass"
 
 # Outputs that cannot be opened, after the patch was read whole
 t 1 '' 'Tarnvox: cannot write no/such/dir/out.asm\n'  'tarnvox bass.json bass no/such/dir/out.asm'
