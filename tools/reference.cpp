@@ -240,9 +240,9 @@ void writePlot(std::FILE* out) {
 
 int main(int argc, char** argv) {
   const std::string_view what = argc == 2 ? argv[1] : "";
-  const auto wrong = std::find_if(mappings.begin(), mappings.end(), [](const MappingRow& row) {
-    return !spanHolds(row, spanOf(row));
-  });
+  const auto* const wrong =
+      std::find_if(mappings.begin(), mappings.end(),
+                   [](const MappingRow& row) { return !spanHolds(row, spanOf(row)); });
   if (wrong != mappings.end()) {
     std::fputs("tarnvox_reference: the span documented for ", stderr);
     printName(stderr, wrong->name);
