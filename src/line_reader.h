@@ -42,8 +42,13 @@ class LineReader {
   void endLine(const char* scanned) {
     // After a pair the newline is mostly the next character or the one after.
     // The NUL after the data stops the second look at the end of the block.
-    if (*scanned == '\n' || (*scanned == ',' && scanned[1] == '\n')) {
-      position_ = static_cast<std::size_t>(scanned - block_.data()) + (*scanned == '\n' ? 1 : 2);
+    const auto at = static_cast<std::size_t>(scanned - block_.data());
+    if (*scanned == '\n') {
+      position_ = at + 1;
+      return;
+    }
+    if (*scanned == ',' && scanned[1] == '\n') {
+      position_ = at + 2;
       return;
     }
     findEndOfLine(scanned);

@@ -95,7 +95,7 @@ t 0 ''  ''                                        "trap '' TERM; echo old > out.
 
 # A replacement keeps the old file's permission bits; a new output gets those
 # of the umask...
-t 0 '' ''  'echo old > out.asm; chmod 604 out.asm; tarnvox bass.json bass out.asm'  '[ "$(stat -c %a out.asm)" = 604 ] && cmp out.asm "$EXPECTED/bass.asm"'
+t 0 '' ''  'echo old > out.asm; chmod 604 out.asm; tarnvox bass.json bass out.asm'  "[ \"\$(stat -c %a out.asm)\" = 604 ] && cmp out.asm \"\$EXPECTED/bass.asm\" && $no_strays"
 t 0 '' ''  'umask 027; tarnvox bass.json bass out.asm'                              '[ "$(stat -c %a out.asm)" = 640 ]'
 # ...and its owner and group, where the process may set them: as root
 t 0 '' ''  'echo old > out.asm; [ "$(id -u)" != 0 ] || chown 65534:65534 out.asm; tarnvox bass.json bass out.asm'  '[ "$(id -u)" != 0 ] || [ "$(stat -c %u:%g out.asm)" = 65534:65534 ]'
