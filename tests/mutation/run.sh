@@ -18,7 +18,10 @@ started=$(date +%s)
 mkdir "$copy"
 (cd "$source" && git ls-files -z | xargs -0 cp --parents -t "$copy")
 echo "mutation: building and testing the unchanged copy"
-cmake -S "$copy" -B "$build" -DTARNVOX_TESTS=ON -DCMAKE_BUILD_TYPE=Release >"$work/log" 2>&1 ||
+# Warnings are not errors here: a mutant that leaves a variable unused must
+# still be killed by a test, not by the compiler.
+cmake -S "$copy" -B "$build" -DTARNVOX_TESTS=ON -DTARNVOX_WERROR=OFF -DCMAKE_BUILD_TYPE=Release \
+  >"$work/log" 2>&1 ||
   { cat "$work/log"; exit 1; }
 build_and_test() {
   cmake --build "$build" --parallel >"$work/log" 2>&1 || return 2
