@@ -78,6 +78,14 @@ void restoreHandlers() {
   }
 }
 
+// The new file is gone or in place: the handler has nothing left to remove.
+// Called with the ending signals held.
+void forgetReplacement(OutputFile& output) {
+  replacementExists = 0;
+  restoreHandlers();
+  output.replacement[0] = '\0';
+}
+
 mode_t currentUmask() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -133,9 +141,7 @@ bool openReplacement(const char* path, const struct stat& existing, bool exists,
   if (output.stream == nullptr) {
     close(fd);
     unlink(output.replacement.data());
-    replacementExists = 0;
-    restoreHandlers();
-    output.replacement[0] = '\0';
+    forgetReplacement(output);
     return false;
   }
   return true;
@@ -198,8 +204,6 @@ bool closeOutput(OutputFile& output) {
   if (!placed) {
     unlink(output.replacement.data());
   }
-  replacementExists = 0;
-  restoreHandlers();
-  output.replacement[0] = '\0';
+  forgetReplacement(output);
   return placed;
 }
