@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "line_scan.h"
-
 // Keeps what is left of the block, moved to its front, and fills the rest,
 // so that a window never straddles two reads.
 bool LineReader::refill() {
@@ -19,6 +17,7 @@ bool LineReader::refill() {
   end_ = kept + got;
   block_[end_] = '\0';
   exhausted_ = got < wanted;
+  setQuickEnd();
   return got != 0;
 }
 
@@ -57,9 +56,10 @@ void LineReader::skipRestOfLine() {
   }
 }
 
-bool LineReader::nextWindow(std::string_view& window) {
+bool LineReader::nextWindowCarefully(std::string_view& window) {
   if (skipping_) {
     skipping_ = false;
+    setQuickEnd();
     skipRestOfLine();
   }
   if (!skipLeadingWhiteSpace()) {
@@ -90,6 +90,7 @@ void LineReader::findEndOfLine(const char* scanned) {
   }
   // A line cut at kMaxScanChars; a shorter window ends the input.
   skipping_ = static_cast<std::size_t>(windowEnd - start) == kMaxScanChars;
+  setQuickEnd();
   position_ = static_cast<std::size_t>(windowEnd - block_.data());
 }
 

@@ -20,6 +20,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "line_scan.h"
+#include "words.h"
+
 inline constexpr std::size_t kLineBufferSize = 512;
 inline constexpr std::size_t kMaxScanChars = kLineBufferSize - 1;
 inline constexpr std::size_t kReadBlockSize = std::size_t{64} * 1024;
@@ -32,7 +35,23 @@ class LineReader {
   // white space, at most kMaxScanChars characters, which may run past its
   // newline. Lasts until the next call. False at the end of the input and
   // after a read error; the stream's error flag tells the two apart.
-  bool nextWindow(std::string_view& window);
+  bool nextWindow(std::string_view& window) {
+    // Mostly a whole window is left in the block and the line starts after
+    // at most seven spaces, which one word finds: the first byte that is
+    // not a space, or the eighth. Anything else, a blank line among them,
+    // takes the careful way.
+    if (position_ < quickEnd_) {
+      const char* const at = block_.data() + position_;
+      const std::uint64_t notSpaces = (load8(at) ^ (kOnes * ' ')) | std::uint64_t{1} << 63U;
+      const char* const start = at + __builtin_ctzll(notSpaces) / 8;
+      if (!isScanSpace(*start)) {
+        position_ = static_cast<std::size_t>(start - block_.data());
+        window = {start, kMaxScanChars};
+        return true;
+      }
+    }
+    return nextWindowCarefully(window);
+  }
 
   // The line in `window`: the window up to its first newline.
   static std::string_view lineOf(std::string_view window);
@@ -43,12 +62,12 @@ class LineReader {
     // After a pair the newline is mostly the next character or the one after.
     // The NUL after the data stops the second look at the end of the block.
     const auto at = static_cast<std::size_t>(scanned - block_.data());
-    if (*scanned == '\n') {
-      position_ = at + 1;
-      return;
-    }
     if (*scanned == ',' && scanned[1] == '\n') {
       position_ = at + 2;
+      return;
+    }
+    if (*scanned == '\n') {
+      position_ = at + 1;
       return;
     }
     findEndOfLine(scanned);
@@ -58,6 +77,16 @@ class LineReader {
   bool next(std::string_view& line);
 
  private:
+  // Seven bytes of leading spaces, then a whole window.
+  static constexpr std::size_t kRoomForQuickWindow = 7 + kMaxScanChars;
+
+  // Where the quick way to the next window stops: kRoomForQuickWindow
+  // before the end of the data, and at once while a cut line is passed over.
+  void setQuickEnd() {
+    quickEnd_ = skipping_ || end_ < kRoomForQuickWindow ? 0 : end_ - kRoomForQuickWindow;
+  }
+
+  bool nextWindowCarefully(std::string_view& window);
   void findEndOfLine(const char* scanned);
   bool refill();
   bool skipLeadingWhiteSpace();
@@ -66,6 +95,7 @@ class LineReader {
   std::FILE* stream_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
+  std::size_t quickEnd_ = 0;
   // The input is read to its end; no call to fread is left to make.
   bool exhausted_ = false;
   // The previous line was cut; its rest must be passed over first.

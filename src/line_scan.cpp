@@ -7,19 +7,11 @@
 #include <cstring>
 #include <system_error>
 
+#include "byte_masks.h"
 #include "line_reader.h"
+#include "words.h"
 
 namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101U;
-constexpr std::uint64_t kHighBits = 0x8080808080808080U;
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte must be the lowest");
-
-std::uint64_t load8(const char* at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
 
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
@@ -30,16 +22,6 @@ const char* gatherDigits(const char* at, const char* end, std::uint64_t& digits)
     digits = digits * 10 + static_cast<unsigned char>(*at - '0');
   }
   return at;
-}
-
-// Eight bytes at a time: a byte is a digit when its upper half is 3 both as
-// it is and with 6 added. Gives how many of the first bytes are digits.
-unsigned leadingDigits(std::uint64_t word) {
-  constexpr std::uint64_t kUpperHalves = 0xF0F0F0F0F0F0F0F0U;
-  constexpr std::uint64_t kDigitHalves = kOnes * 0x30;
-  const std::uint64_t notDigits =
-      ((word & kUpperHalves) ^ kDigitHalves) | (((word + kOnes * 6) & kUpperHalves) ^ kDigitHalves);
-  return notDigits == 0 ? 8U : static_cast<unsigned>(__builtin_ctzll(notDigits)) / 8U;
 }
 
 // The number that the first `count` bytes of `word`, 1 to 8 digits, write:
@@ -54,56 +36,48 @@ std::uint64_t digitsValue(std::uint64_t word, unsigned count) {
 }
 
 // The common number of at most eight digits, with or without a point, read
-// from two words at once: the point is cut out and both parts joined, so
-// that one conversion reads them. False, with nothing read, for anything
-// else; `end` must lie at least 16 bytes past `at`.
+// from the digits' mask and two words at once: the word one byte on gives
+// the digits after the point, so that one conversion reads both parts.
+// False, with nothing read, for anything else; `end` must lie at least 16
+// bytes past `at`.
 bool readShortDigits(const char* at, const char*& after, std::uint64_t& digits,
-                     std::ptrdiff_t& integerDigits, std::ptrdiff_t& fractionDigits) {
-  const std::uint64_t integerWord = load8(at);
-  const unsigned integerCount = leadingDigits(integerWord);
-  if (integerCount == 8) {
+                     std::ptrdiff_t& fractionDigits) {
+  const std::uint32_t digitBits = digitMask(at);
+  // Bits 16 and up of ~digitBits are set: the counts stop inside the sixteen.
+  const auto integerCount = static_cast<unsigned>(__builtin_ctz(~digitBits));
+  if (integerCount >= 8) {
     return false;
   }
   if (at[integerCount] != '.') {
     if (integerCount == 0) {
       return false;
     }
-    digits = digitsValue(integerWord, integerCount);
-    integerDigits = integerCount;
+    digits = digitsValue(load8(at), integerCount);
     fractionDigits = 0;
     after = at + integerCount;
     return true;
   }
-  const std::uint64_t fractionWord = load8(at + integerCount + 1);
-  const unsigned fractionCount = leadingDigits(fractionWord);
+  const auto fractionCount =
+      static_cast<unsigned>(__builtin_ctz(~(digitBits >> (integerCount + 1))));
   const unsigned count = integerCount + fractionCount;
-  if (count == 0 || count > 8 || fractionCount == 8) {
+  if (count == 0 || count > 8) {
     return false;
   }
-  const std::uint64_t integerBytes =
-      integerCount == 0 ? 0 : integerWord & (~std::uint64_t{0} >> (8U * (8U - integerCount)));
-  digits = digitsValue(integerBytes | fractionWord << (8U * integerCount), count);
-  integerDigits = integerCount;
+  const std::uint64_t integerBytes = (std::uint64_t{1} << (8U * integerCount)) - 1U;
+  digits = digitsValue((load8(at) & integerBytes) | (load8(at + 1) & ~integerBytes), count);
   fractionDigits = fractionCount;
   after = at + integerCount + 1 + fractionCount;
   return true;
 }
 
 // The first '"' or control character (NUL and the newline among them) in
-// [at, limit), or limit. Keys are some fifteen bytes long, so the search
-// takes eight at a time, with the classic test for a byte below a bound in a
-// word: a byte of (x - 0x20..) & ~x & 0x80.. is set first at the first byte
-// of x below 0x20, and a quote is such a byte of x ^ 0x22..
+// [at, limit), or limit. Keys are some fifteen bytes long: one mask mostly
+// finds the end.
 const char* findQuoteOrControl(const char* at, const char* limit) {
-  constexpr std::uint64_t kQuotes = kOnes * '"';
-  constexpr std::uint64_t kSpaces = kOnes * ' ';
-  for (; limit - at >= 8; at += 8) {
-    const std::uint64_t word = load8(at);
-    const std::uint64_t quotes = word ^ kQuotes;
-    const std::uint64_t found =
-        (((word - kSpaces) & ~word) | ((quotes - kOnes) & ~quotes)) & kHighBits;
+  for (; limit - at >= 16; at += 16) {
+    const std::uint32_t found = quoteOrControlMask(at);
     if (found != 0) {
-      return at + __builtin_ctzll(found) / 8;
+      return at + __builtin_ctz(found);
     }
   }
   while (at != limit && *at != '"' && static_cast<unsigned char>(*at) >= ' ') {
@@ -113,24 +87,16 @@ const char* findQuoteOrControl(const char* at, const char* limit) {
 }
 
 // What may follow a plain number without the standard scan reading it as
-// more of the number. Anything else, such as an exponent, is left to it.
-bool endsPlainNumber(const char* at, const char* end) {
-  if (at == end) {
-    return true;
-  }
-  switch (*at) {
-    case ',':
-    case '}':
-    case ']':
-    case ' ':
-    case '\t':
-    case '\r':
-    case '\n':
-      return true;
-    default:
-      return false;
-  }
+// more of the number: a comma, a bracket, white space or the end (NUL).
+// Anything else, such as an exponent, is left to it.
+bool endsPlainNumber(char after) {
+  constexpr std::uint64_t kEndsBelow64 = std::uint64_t{1} << ',' | std::uint64_t{1} << ' ' |
+                                         1U << '\t' | 1U << '\r' | 1U << '\n' | 1U << '\0';
+  const auto c = static_cast<unsigned char>(after);
+  return c < 64 ? ((kEndsBelow64 >> c) & 1U) != 0 : c == '}' || c == ']';
 }
+
+bool endsPlainNumber(const char* at, const char* end) { return at == end || endsPlainNumber(*at); }
 
 // Longer numbers are rare enough to leave to sscanf.
 constexpr std::ptrdiff_t kMaxPlainNumberChars = 40;
@@ -161,6 +127,42 @@ const char* skipBlanks(const char* at, const char* end) {
   return at;
 }
 
+// From the key's closing quote to the number's first character, or null
+// when no colon follows the key.
+const char* skipToNumber(const char* quote, const char* end) {
+  const char* const colon = skipBlanks(quote + 1, end);
+  if (colon == end || *colon != ':') {
+    return nullptr;
+  }
+  return skipBlanks(colon + 1, end);
+}
+
+// What the common line holds after its key, `": ` and a number of at most
+// eight digits, needs this much of the text from the closing quote on: the
+// three, a minus sign and the sixteen bytes of the digits' mask.
+constexpr std::ptrdiff_t kRoomForQuickTail = 3 + 1 + 16;
+
+// Reads the common tail from the key's closing quote, with no bounds to
+// check: gives the end of the number, or null for any other tail. Digits
+// of at most eight are exact as an integer and as a double, and so is
+// their power of ten.
+const char* readQuickTail(const char* quote, double& number) {
+  constexpr std::uint64_t kQuoteColonSpace = '"' | ':' << 8U | ' ' << 16U;
+  if ((load8(quote) & 0xFFFFFFU) != kQuoteColonSpace) {
+    return nullptr;
+  }
+  const bool negative = quote[3] == '-';
+  const char* after = nullptr;
+  std::uint64_t digits = 0;
+  std::ptrdiff_t fractionDigits = 0;
+  if (!readShortDigits(quote + 3 + (negative ? 1 : 0), after, digits, fractionDigits) ||
+      !endsPlainNumber(*after)) {
+    return nullptr;
+  }
+  number = exactDecimal(negative, digits, fractionDigits);
+  return after;
+}
+
 // Reads a plain decimal from `start`: an optional minus, digits and an
 // optional point with digits, followed by the end of the line or by a
 // character that no number takes. Gives the end of the number, or null for
@@ -170,21 +172,9 @@ const char* readPlainNumber(const char* start, const char* end, double& number) 
   const char* const integerStart = negative ? start + 1 : start;
   // The digits, gathered as an integer while it stays exact.
   std::uint64_t digits = 0;
-  const char* at = integerStart;
-  std::ptrdiff_t integerDigits = 0;
   std::ptrdiff_t fractionDigits = 0;
-  if (end - integerStart >= 16 &&
-      readShortDigits(integerStart, at, digits, integerDigits, fractionDigits)) {
-    // At most eight digits: exact as an integer and as a double, and so is
-    // the power of ten.
-    if (!endsPlainNumber(at, end)) {
-      return nullptr;
-    }
-    number = exactDecimal(negative, digits, fractionDigits);
-    return at;
-  }
-  at = gatherDigits(integerStart, end, digits);
-  integerDigits = at - integerStart;
+  const char* at = gatherDigits(integerStart, end, digits);
+  const std::ptrdiff_t integerDigits = at - integerStart;
   if (at != end && *at == '.') {
     const char* const fractionStart = at + 1;
     at = gatherDigits(fractionStart, end, digits);
@@ -207,12 +197,12 @@ const char* readPlainNumber(const char* start, const char* end, double& number) 
 }  // namespace
 
 FastScan scanCommonShape(std::string_view text, ScannedPair& pair) {
-  if (text.empty() || text.front() == '\0' || text.front() == '\n') {
-    return FastScan::NoPair;
-  }
-  if (text.front() != '"') {
+  if (text.empty() || text.front() != '"') {
     // Leading white space is the reader's business; here it means unsure.
-    return isScanSpace(text.front()) ? FastScan::Unsure : FastScan::NoPair;
+    return text.empty() || text.front() == '\0' || text.front() == '\n' ||
+                   !isScanSpace(text.front())
+               ? FastScan::NoPair
+               : FastScan::Unsure;
   }
   const char* const keyStart = text.data() + 1;
   const char* const end = text.data() + text.size();
@@ -221,17 +211,12 @@ FastScan scanCommonShape(std::string_view text, ScannedPair& pair) {
   if (keyEnd == keyLimit || *keyEnd != '"' || keyEnd == keyStart) {
     return FastScan::Unsure;
   }
-  // Mostly the colon follows the key at once, and one space follows it.
-  const char* const colon =
-      keyEnd + 1 != end && keyEnd[1] == ':' ? keyEnd + 1 : skipBlanks(keyEnd + 1, end);
-  if (colon == end || *colon != ':') {
-    return FastScan::Unsure;
+  const char* numberEnd =
+      end - keyEnd >= kRoomForQuickTail ? readQuickTail(keyEnd, pair.number) : nullptr;
+  if (numberEnd == nullptr) {
+    const char* const number = skipToNumber(keyEnd, end);
+    numberEnd = number == nullptr ? nullptr : readPlainNumber(number, end, pair.number);
   }
-  const char* const number =
-      colon + 2 < end && colon[1] == ' ' && colon[2] != ' ' && colon[2] != '\t'
-          ? colon + 2
-          : skipBlanks(colon + 1, end);
-  const char* const numberEnd = readPlainNumber(number, end, pair.number);
   if (numberEnd == nullptr) {
     return FastScan::Unsure;
   }

@@ -1,8 +1,9 @@
 #include "patch_reader.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
-#include <optional>
+#include <string>
 
 #include "line_reader.h"
 #include "line_scan.h"
@@ -30,27 +31,57 @@ bool scanWindow(LineReader& reader, std::string_view window, ScannedPair& pair) 
   return false;
 }
 
-// One unknown-field message, in one write: formatting a million of them
-// with fprintf would cost more than reading the patch.
-void reportUnknownField(std::FILE* messages, std::string_view patchPath, std::string_view key) {
-  constexpr std::string_view kStart = "Tarnvox: ";
-  constexpr std::string_view kMiddle = " has a field this does not know: ";
-  const std::array<std::string_view, 5> pieces = {kStart, patchPath, kMiddle, key, "\n"};
-  std::array<char, 1024> text;
-  std::size_t length = 0;
-  for (const std::string_view piece : pieces) {
-    if (length + piece.size() > text.size()) {
-      // Too long for one write: piece by piece, the same bytes.
-      for (const std::string_view each : pieces) {
-        std::fwrite(each.data(), 1, each.size(), messages);
-      }
+// The unknown-field messages, gathered in a buffer of their own and written
+// in large pieces: writing a million of them one by one would cost far more
+// than reading the patch. They differ only in their key, so the text before
+// it is put together once. Whatever is gathered goes out in the order it
+// came, by flush(), before anything else is written to the stream.
+class UnknownFieldMessages {
+ public:
+  UnknownFieldMessages(std::FILE* stream, std::string_view patchPath) : stream_(stream) {
+    constexpr std::string_view kStart = "Tarnvox: ";
+    constexpr std::string_view kMiddle = " has a field this does not know: ";
+    prefix_.reserve(kStart.size() + patchPath.size() + kMiddle.size());
+    prefix_.append(kStart).append(patchPath).append(kMiddle);
+  }
+
+  void report(std::string_view key) {
+    const std::size_t length = prefix_.size() + key.size() + 1;
+    if (length > buffer_.size() - used_) {
+      reportCarefully(key);
       return;
     }
-    std::memcpy(text.data() + length, piece.data(), piece.size());
-    length += piece.size();
+    char* const at = buffer_.data() + used_;
+    std::memcpy(at, prefix_.data(), prefix_.size());
+    std::memcpy(at + prefix_.size(), key.data(), key.size());
+    at[length - 1] = '\n';
+    used_ += length;
   }
-  std::fwrite(text.data(), 1, length, messages);
-}
+
+  void flush() {
+    std::fwrite(buffer_.data(), 1, used_, stream_);
+    used_ = 0;
+  }
+
+ private:
+  // Makes room first; a message longer than the whole buffer, from a very
+  // long patch path, is written piece by piece, the same bytes.
+  void reportCarefully(std::string_view key) {
+    flush();
+    if (prefix_.size() + key.size() + 1 <= buffer_.size()) {
+      report(key);
+      return;
+    }
+    std::fwrite(prefix_.data(), 1, prefix_.size(), stream_);
+    std::fwrite(key.data(), 1, key.size(), stream_);
+    std::fputc('\n', stream_);
+  }
+
+  std::FILE* stream_;
+  std::string prefix_;
+  std::size_t used_ = 0;
+  std::array<char, std::size_t{64} * 1024> buffer_;
+};
 
 }  // namespace
 
@@ -61,33 +92,37 @@ bool isIgnoredField(std::string_view key) {
 long long readPatch(std::FILE* patch, const char* patchPath, PatchValues& values,
                     std::FILE* messages) {
   LineReader reader(patch);
-  const std::string_view path = patchPath;
+  UnknownFieldMessages unknownFieldMessages(messages, patchPath);
   std::string_view window;
   ScannedPair pair;
   long long unknownFields = 0;
   // Only the last number of a row counts, so each row is scaled once, after
   // the reading; scaling is pure, so the bytes are the same.
-  std::array<std::optional<double>, kMappingCount> lastNumbers{};
+  std::array<double, kMappingCount> lastNumbers{};
+  std::uint64_t numberedRows = 0;  // bit p: row p was given a number
+  static_assert(kMappingCount <= 64, "a bit for each row");
   while (reader.nextWindow(window)) {
     if (!scanWindow(reader, window, pair)) {
       continue;
     }
     if (const auto position = findMappingByName(pair.key)) {
       lastNumbers[*position] = pair.number;
+      numberedRows |= std::uint64_t{1} << *position;
       continue;
     }
     if (isIgnoredField(pair.key)) {
       continue;
     }
-    reportUnknownField(messages, path, pair.key);
+    unknownFieldMessages.report(pair.key);
     ++unknownFields;
   }
+  unknownFieldMessages.flush();
   for (std::size_t position = 0; position < kMappingCount; ++position) {
-    if (!lastNumbers[position]) {
+    if ((numberedRows >> position & 1U) == 0) {
       continue;
     }
     const MappingRow& row = mappings[position];
-    values.rows[position] = {scaleValue(row.kind, row.low, row.high, *lastNumbers[position]), true};
+    values.rows[position] = {scaleValue(row.kind, row.low, row.high, lastNumbers[position]), true};
   }
   return unknownFields;
 }

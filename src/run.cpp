@@ -1,7 +1,5 @@
 #include "run.h"
 
-#include <array>
-
 #include "level_source_default.h"
 #include "output_file.h"
 #include "patch_reader.h"
@@ -58,9 +56,7 @@ PatchVerdict acceptPatch(std::FILE* patch, const char* patchPath, PatchValues& v
   return PatchVerdict::Accepted;
 }
 
-namespace {
-
-ExitStatus convert(int argc, const char* const* argv) {
+ExitStatus runTarnvox(int argc, const char* const* argv) {
   if (argc < 3) {
     // argv[0] may be missing when the program is started with no arguments
     // at all; printing a null pointer is undefined.
@@ -93,19 +89,4 @@ ExitStatus convert(int argc, const char* const* argv) {
     return writeToStandardOutput(label, patchPath, values, pairCount);
   }
   return writeToFile(argv[3], label, patchPath, values, pairCount);
-}
-
-// Standard error is unbuffered, so that a refused patch with a million
-// unknown fields would cost a million writes. Its own buffer gathers them
-// into large writes; it is flushed before the run ends, so every message
-// arrives, in the same order.
-std::array<char, std::size_t{64} * 1024> messageBuffer;
-
-}  // namespace
-
-ExitStatus runTarnvox(int argc, const char* const* argv) {
-  std::setvbuf(stderr, messageBuffer.data(), _IOFBF, messageBuffer.size());
-  const ExitStatus status = convert(argc, argv);
-  std::fflush(stderr);
-  return status;
 }

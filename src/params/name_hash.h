@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "params/mapping_table.h"
+#include "words.h"
 
 namespace mapping_hash {
 
@@ -22,23 +23,35 @@ inline constexpr std::size_t kLongestKey = 24;
 // The eight bytes of `key` from `at` on, the first the lowest: one load at
 // run time, the same number when the table's hash is found at compile time.
 constexpr std::uint64_t wordAt(std::string_view key, std::size_t at) {
+  if (!__builtin_is_constant_evaluated()) {
+    return load8(key.data() + at);
+  }
   std::uint64_t word = 0;
-  if (__builtin_is_constant_evaluated()) {
-    for (std::size_t i = 0; i < 8; ++i) {
-      word |= std::uint64_t{static_cast<unsigned char>(key[at + i])} << (8U * i);
-    }
-  } else {
-    __builtin_memcpy(&word, key.data() + at, sizeof word);
+  for (std::size_t i = 0; i < 8; ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(key[at + i])} << (8U * i);
   }
   return word;
 }
 
-// What tells the names apart: their first and last eight bytes and their
-// length, the words that the comparison loads anyway. `key` has
-// kShortestKey to kLongestKey bytes.
-constexpr std::uint64_t signature(std::string_view key) {
+// A key of kShortestKey to kLongestKey bytes as its length and three
+// overlapping words that between them hold every byte: two keys are equal
+// exactly when these are.
+struct KeyWords {
+  std::uint64_t first = 0;
+  std::uint64_t middle = 0;
+  std::uint64_t last = 0;
+  std::uint64_t length = 0;  // 0 in an empty slot, which then matches no key
+
+  constexpr bool operator==(const KeyWords& other) const {
+    return ((first ^ other.first) | (middle ^ other.middle) | (last ^ other.last) |
+            (length ^ other.length)) == 0;
+  }
+};
+
+constexpr KeyWords wordsOf(std::string_view key) {
   const std::size_t n = key.size();
-  return (wordAt(key, 0) * 0x9E3779B97F4A7C15U) ^ wordAt(key, n - 8) ^ n;
+  const std::size_t middle = n > 16 ? 8 : n - 8;
+  return {wordAt(key, 0), wordAt(key, middle), wordAt(key, n - 8), n};
 }
 
 // Spreads the trial numbers over the 64-bit multipliers (splitmix64).
@@ -49,13 +62,22 @@ constexpr std::uint64_t mix(std::uint64_t z) {
   return z ^ (z >> 31U);
 }
 
-constexpr std::size_t slotOf(std::string_view key, std::uint64_t multiplier) {
-  return static_cast<std::size_t>((signature(key) * multiplier) >> 56U);
+// What tells the names apart: their first and last words and their length.
+constexpr std::size_t slotOf(const KeyWords& key, std::uint64_t multiplier) {
+  const std::uint64_t signature = (key.first * 0x9E3779B97F4A7C15U) ^ key.last ^ key.length;
+  return static_cast<std::size_t>((signature * multiplier) >> 56U);
 }
+
+// A slot holds its name's words, so that a lookup compares the key with
+// them in place, and the name's row position.
+struct Slot {
+  KeyWords name;
+  std::uint8_t position = kEmptySlot;
+};
 
 struct NameHash {
   std::uint64_t multiplier = 0;  // 0 when no multiplier was found
-  std::array<std::uint8_t, kSlotCount> slots{};
+  std::array<Slot, kSlotCount> slots{};
 };
 
 // Tries odd multipliers until every name has a slot of its own.
@@ -63,15 +85,12 @@ constexpr NameHash findNameHash() {
   for (std::uint64_t trial = 0; trial < 400; ++trial) {
     NameHash hash;
     hash.multiplier = mix(trial) | 1U;
-    for (std::uint8_t& slot : hash.slots) {
-      // cppcheck-suppress useStlAlgorithm ; std::array::fill is not constexpr in C++17
-      slot = kEmptySlot;
-    }
     bool collided = false;
     for (std::size_t position = 0; position < kMappingCount && !collided; ++position) {
-      std::uint8_t& slot = hash.slots[slotOf(mappings[position].name, hash.multiplier)];
-      collided = slot != kEmptySlot;
-      slot = static_cast<std::uint8_t>(position);
+      const KeyWords name = wordsOf(mappings[position].name);
+      Slot& slot = hash.slots[slotOf(name, hash.multiplier)];
+      collided = slot.position != kEmptySlot;
+      slot = {name, static_cast<std::uint8_t>(position)};
     }
     if (!collided) {
       return hash;
