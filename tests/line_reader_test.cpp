@@ -54,6 +54,44 @@ TEST(LineReader, GivesEachLineFromItsFirstNonBlankCharacter) {
   }
 }
 
+// With a whole window left in the block, the reader finds a line that
+// starts after fewer than eight spaces at once, and anything else the
+// careful way; both must give the same lines.
+TEST(LineReader, GivesTheSameLinesWithMoreToFollow) {
+  const std::string pair = "\"osc0_gain\": 1,";
+  const std::string filler(kMaxScanChars + 100, 'f');
+  const std::string cut(kMaxScanChars, 'c');
+  const LinesCase cases[] = {
+      {"no blanks", pair + "\n" + filler, {pair, filler.substr(0, kMaxScanChars)}},
+      {"one space", " " + pair + "\n" + filler, {pair, filler.substr(0, kMaxScanChars)}},
+      {"seven spaces",
+       std::string(7, ' ') + pair + "\n" + filler,
+       {pair, filler.substr(0, kMaxScanChars)}},
+      {"eight spaces",
+       std::string(8, ' ') + pair + "\n" + filler,
+       {pair, filler.substr(0, kMaxScanChars)}},
+      {"twenty spaces",
+       std::string(20, ' ') + pair + "\n" + filler,
+       {pair, filler.substr(0, kMaxScanChars)}},
+      {"a tab after spaces",
+       "  \t" + pair + "\n" + filler,
+       {pair, filler.substr(0, kMaxScanChars)}},
+      {"six spaces and a carriage return",
+       "      \r" + pair + "\n" + filler,
+       {pair, filler.substr(0, kMaxScanChars)}},
+      {"blank lines first",
+       "\n   \n" + pair + "\n" + filler,
+       {"", "", pair, filler.substr(0, kMaxScanChars)}},
+      {"a cut line, then a line",
+       std::string(600, 'c') + "\n  " + pair + "\n" + filler,
+       {cut, pair, filler.substr(0, kMaxScanChars)}},
+  };
+  for (const LinesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(linesOf(c.text), c.expected);
+  }
+}
+
 // A line or its leading blanks may straddle the end of a read block; it must
 // come out the same wherever the boundary falls.
 TEST(LineReader, JoinsLinesAcrossBlockBoundaries) {

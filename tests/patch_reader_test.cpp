@@ -21,12 +21,12 @@ struct ReadResult {
   long long unknownFields = 0;
 };
 
-ReadResult readText(const std::string& text) {
+ReadResult readOnce(const std::string& text, const char* patchPath) {
   FilePtr patch = streamOf(text);
   FilePtr messages = emptyStream();
   PatchValues values;
   ReadResult result;
-  result.unknownFields = readPatch(patch.get(), "p.json", values, messages.get());
+  result.unknownFields = readPatch(patch.get(), patchPath, values, messages.get());
   result.messages = contentsOf(messages.get());
   for (std::size_t position = 0; position < kMappingCount; ++position) {
     if (values.rows[position].isSet) {
@@ -34,6 +34,19 @@ ReadResult readText(const std::string& text) {
     }
   }
   EXPECT_FALSE(values.defaultedRow.has_value());
+  return result;
+}
+
+// Reads the text as it is, and again with blanks after it: with that much
+// to follow, the reader takes its quick way to each line, which must give
+// the same.
+ReadResult readText(const std::string& text, const char* patchPath = "p.json") {
+  const ReadResult result = readOnce(text, patchPath);
+  const ReadResult followed =
+      readOnce(text + "\n" + std::string(kMaxScanChars + 64, ' '), patchPath);
+  EXPECT_EQ(followed.rows, result.rows);
+  EXPECT_EQ(followed.messages, result.messages);
+  EXPECT_EQ(followed.unknownFields, result.unknownFields);
   return result;
 }
 
@@ -139,6 +152,29 @@ TEST(ReadPatch, ReportsEveryUnknownNumericFieldInFileOrder) {
     EXPECT_EQ(result.messages, c.messages);
     EXPECT_EQ(result.unknownFields, c.unknownFields);
   }
+}
+
+// The messages are gathered before they are written: many of them, more
+// than the gathering holds, and one longer than all of it, come out whole
+// and in order.
+TEST(ReadPatch, ReportsMoreUnknownFieldsThanItGathersAtOnce) {
+  std::string text;
+  std::string messages;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string key = "unknown_" + std::to_string(i);
+    text += "  \"" + key + "\": " + std::to_string(i) + ",\n";
+    messages += "Tarnvox: p.json has a field this does not know: " + key + "\n";
+  }
+  const ReadResult many = readText(text);
+  EXPECT_EQ(many.unknownFields, 3000);
+  EXPECT_EQ(many.messages, messages);
+
+  const std::string longPath(70000, 'p');
+  const std::string report = "Tarnvox: " + longPath + " has a field this does not know: ";
+  const ReadResult long_ =
+      readText("\"bogus\": 1\n\"osc0_gain\": 1\n\"more\": 2\n", longPath.c_str());
+  EXPECT_EQ(fromLongPath.messages, report + "bogus\n" + report + "more\n");
+  EXPECT_EQ(fromLongPath.rows, (SetRows{{"osc0_gain", 64}}));
 }
 
 // Only the start of a physical line is scanned, so a long line gives the
