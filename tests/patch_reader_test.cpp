@@ -171,7 +171,7 @@ TEST(ReadPatch, ReportsMoreUnknownFieldsThanItGathersAtOnce) {
 
   const std::string longPath(70000, 'p');
   const std::string report = "Tarnvox: " + longPath + " has a field this does not know: ";
-  const ReadResult long_ =
+  const ReadResult fromLongPath =
       readText("\"bogus\": 1\n\"osc0_gain\": 1\n\"more\": 2\n", longPath.c_str());
   EXPECT_EQ(fromLongPath.messages, report + "bogus\n" + report + "more\n");
   EXPECT_EQ(fromLongPath.rows, (SetRows{{"osc0_gain", 64}}));
