@@ -42,6 +42,11 @@ inline std::uint32_t quoteOrControlMaskByWords(const char* at) {
   return mask(load8(at)) | mask(load8(at + 8)) << 8U;
 }
 
+inline std::uint32_t newlineMaskByWords(const char* at) {
+  const auto mask = [](std::uint64_t word) { return gatherHighBits(inRange(word, '\n', '\n')); };
+  return mask(load8(at)) | mask(load8(at + 8)) << 8U;
+}
+
 #if defined(__SSE2__)
 inline __m128i load16(const char* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));  // NOLINT: the intrinsic's type
@@ -63,6 +68,10 @@ inline std::uint32_t quoteOrControlMaskBySse2(const char* at) {
   const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
   return maskOf(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
 }
+
+inline std::uint32_t newlineMaskBySse2(const char* at) {
+  return maskOf(_mm_cmpeq_epi8(load16(at), _mm_set1_epi8('\n')));
+}
 #endif
 
 }  // namespace byte_masks
@@ -83,5 +92,14 @@ inline std::uint32_t quoteOrControlMask(const char* at) {
   return byte_masks::quoteOrControlMaskBySse2(at);
 #else
   return byte_masks::quoteOrControlMaskByWords(at);
+#endif
+}
+
+// Bit i set when at[i] is a newline.
+inline std::uint32_t newlineMask(const char* at) {
+#if defined(__SSE2__)
+  return byte_masks::newlineMaskBySse2(at);
+#else
+  return byte_masks::newlineMaskByWords(at);
 #endif
 }

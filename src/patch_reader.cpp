@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "line_reader.h"
@@ -31,27 +32,36 @@ bool scanWindow(LineReader& reader, std::string_view window, ScannedPair& pair) 
   return false;
 }
 
-// The unknown-field messages, gathered in a buffer of their own and written
-// in large pieces: writing a million of them one by one would cost far more
-// than reading the patch. They differ only in their key, so the text before
-// it is put together once. Whatever is gathered goes out in the order it
-// came, by flush(), before anything else is written to the stream.
+// The unknown-field messages, gathered and written a megabyte at a time:
+// writing a million of them one by one costs far more than reading the
+// patch, and a file takes large writes faster than small ones. They differ
+// only in their key, so the text before it is put together once. What is
+// gathered goes out in the order it came, by flush(), before anything else
+// is written to the stream.
 class UnknownFieldMessages {
  public:
   UnknownFieldMessages(std::FILE* stream, std::string_view patchPath) : stream_(stream) {
-    constexpr std::string_view kStart = "Tarnvox: ";
-    constexpr std::string_view kMiddle = " has a field this does not know: ";
-    prefix_.reserve(kStart.size() + patchPath.size() + kMiddle.size());
-    prefix_.append(kStart).append(patchPath).append(kMiddle);
+    prefix_.append("Tarnvox: ").append(patchPath).append(" has a field this does not know: ");
   }
 
   void report(std::string_view key) {
     const std::size_t length = prefix_.size() + key.size() + 1;
-    if (length > buffer_.size() - used_) {
-      reportCarefully(key);
-      return;
+    if (length > kGatheredBytes - used_) {
+      flush();
+      if (length > kGatheredBytes) {
+        // Only a very long patch path makes one: piece by piece, the same bytes.
+        std::fwrite(prefix_.data(), 1, prefix_.size(), stream_);
+        std::fwrite(key.data(), 1, key.size(), stream_);
+        std::fputc('\n', stream_);
+        return;
+      }
     }
-    char* const at = buffer_.data() + used_;
+    if (!gathered_) {
+      // Left uninitialised, so that only the pages written to are taken.
+      gathered_.reset(
+          new char[kGatheredBytes]);  // NOLINT(modernize-make-unique): it would clear them
+    }
+    char* const at = gathered_.get() + used_;
     std::memcpy(at, prefix_.data(), prefix_.size());
     std::memcpy(at + prefix_.size(), key.data(), key.size());
     at[length - 1] = '\n';
@@ -59,28 +69,19 @@ class UnknownFieldMessages {
   }
 
   void flush() {
-    std::fwrite(buffer_.data(), 1, used_, stream_);
+    if (used_ != 0) {
+      std::fwrite(gathered_.get(), 1, used_, stream_);
+    }
     used_ = 0;
   }
 
  private:
-  // Makes room first; a message longer than the whole buffer, from a very
-  // long patch path, is written piece by piece, the same bytes.
-  void reportCarefully(std::string_view key) {
-    flush();
-    if (prefix_.size() + key.size() + 1 <= buffer_.size()) {
-      report(key);
-      return;
-    }
-    std::fwrite(prefix_.data(), 1, prefix_.size(), stream_);
-    std::fwrite(key.data(), 1, key.size(), stream_);
-    std::fputc('\n', stream_);
-  }
+  static constexpr std::size_t kGatheredBytes = std::size_t{1} << 20U;
 
   std::FILE* stream_;
   std::string prefix_;
+  std::unique_ptr<char[]> gathered_;  // NOLINT(modernize-avoid-c-arrays): raw bytes, see above
   std::size_t used_ = 0;
-  std::array<char, std::size_t{64} * 1024> buffer_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ using Bytes = std::array<char, 16>;
 
 bool isDigitByte(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isQuoteOrControlByte(unsigned char c) { return c == '"' || c < 0x20; }
+bool isNewlineByte(unsigned char c) { return c == '\n'; }
 
 template <typename Test>
 std::uint32_t maskByBytes(const Bytes& bytes, Test test) {
@@ -30,14 +31,18 @@ std::uint32_t maskByBytes(const Bytes& bytes, Test test) {
 void expectMasksOf(const Bytes& bytes) {
   const std::uint32_t digits = maskByBytes(bytes, isDigitByte);
   const std::uint32_t ends = maskByBytes(bytes, isQuoteOrControlByte);
+  const std::uint32_t newlines = maskByBytes(bytes, isNewlineByte);
   EXPECT_EQ(byte_masks::digitMaskByWords(bytes.data()), digits);
   EXPECT_EQ(byte_masks::quoteOrControlMaskByWords(bytes.data()), ends);
+  EXPECT_EQ(byte_masks::newlineMaskByWords(bytes.data()), newlines);
 #if defined(__SSE2__)
   EXPECT_EQ(byte_masks::digitMaskBySse2(bytes.data()), digits);
   EXPECT_EQ(byte_masks::quoteOrControlMaskBySse2(bytes.data()), ends);
+  EXPECT_EQ(byte_masks::newlineMaskBySse2(bytes.data()), newlines);
 #endif
   EXPECT_EQ(digitMask(bytes.data()), digits);
   EXPECT_EQ(quoteOrControlMask(bytes.data()), ends);
+  EXPECT_EQ(newlineMask(bytes.data()), newlines);
 }
 
 TEST(ByteMasks, TellEveryByteAtEveryPosition) {
