@@ -69,6 +69,7 @@ bool LineReader::nextWindowCarefully(std::string_view& window) {
     refill();
   }
   window = {block_.data() + position_, std::min(end_ - position_, kMaxScanChars)};
+  carefulWindow_ = true;
   return true;
 }
 

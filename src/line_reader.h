@@ -44,14 +44,13 @@ class LineReader {
     if (position_ < quickEnd_) {
       const char* const at = block_.data() + position_;
       const std::uint64_t notSpaces = (load8(at) ^ (kOnes * ' ')) | std::uint64_t{1} << 63U;
-      const char* const start = at + __builtin_ctzll(notSpaces) / 8;
+      const char* const start = at + (static_cast<unsigned>(__builtin_ctzll(notSpaces)) >> 3U);
       // The line's end is found here, apart from the scan, so that the
       // next line need not wait for this one's scan to finish.
       const std::uint64_t newlines = newlineMask(at) | newlineMask(at + 16) << 16U |
                                      std::uint64_t{newlineMask(at + 32)} << 32U;
       if (!isScanSpace(*start) && newlines != 0) {
-        position_ = static_cast<std::size_t>(start - block_.data());
-        lineEnd_ = at + __builtin_ctzll(newlines);
+        position_ += static_cast<unsigned>(__builtin_ctzll(newlines)) + 1U;
         window = {start, kMaxScanChars};
         return true;
       }
@@ -65,11 +64,10 @@ class LineReader {
   // Ends the line of the current window. `scanned` points into the window,
   // not past the line's newline; the newline is looked for from there.
   void endLine(const char* scanned) {
-    if (lineEnd_ != nullptr) {
-      position_ = static_cast<std::size_t>(lineEnd_ + 1 - block_.data());
-      lineEnd_ = nullptr;
-      return;
+    if (!carefulWindow_) {
+      return;  // the quick way has moved on to the next line already
     }
+    carefulWindow_ = false;
     // After a pair the newline is mostly the next character or the one after.
     // The NUL after the data stops the second look at the end of the block.
     const auto at = static_cast<std::size_t>(scanned - block_.data());
@@ -107,8 +105,8 @@ class LineReader {
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   std::size_t quickEnd_ = 0;
-  // The newline of the current line, when the quick way found it.
-  const char* lineEnd_ = nullptr;
+  // The window was handed out the careful way: its line ends in endLine.
+  bool carefulWindow_ = false;
   // The input is read to its end; no call to fread is left to make.
   bool exhausted_ = false;
   // The previous line was cut; its rest must be passed over first.

@@ -29,7 +29,8 @@ const char* gatherDigits(const char* at, const char* end, std::uint64_t& digits)
 // ever larger groups by three multiplications (the first digit is the
 // lowest byte).
 std::uint64_t digitsValue(std::uint64_t word, unsigned count) {
-  std::uint64_t value = (word - kOnes * '0') << (8U * (8U - count));
+  // 64 - 8 * count, taken modulo 64 as the processor takes a shift anyway.
+  std::uint64_t value = (word - kOnes * '0') << ((64U - 8U * count) & 63U);
   value = ((value & 0x0F0F0F0F0F0F0F0FU) * (10U * 256U + 1U)) >> 8U;
   value = ((value & 0x00FF00FF00FF00FFU) * (100U * 65536U + 1U)) >> 16U;
   return ((value & 0x0000FFFF0000FFFFU) * (10000U * 4294967296U + 1U)) >> 32U;
@@ -63,7 +64,9 @@ bool readShortDigits(const char* at, const char*& after, std::uint64_t& digits,
   if (count == 0 || count > 8) {
     return false;
   }
-  const std::uint64_t integerBytes = (std::uint64_t{1} << (8U * integerCount)) - 1U;
+  static constexpr std::array<std::uint64_t, 8> kLowBytes = {
+      0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF};
+  const std::uint64_t integerBytes = kLowBytes[integerCount];
   digits = digitsValue((load8(at) & integerBytes) | (load8(at + 1) & ~integerBytes), count);
   fractionDigits = fractionCount;
   after = at + integerCount + 1 + fractionCount;
@@ -89,12 +92,15 @@ const char* findQuoteOrControl(const char* at, const char* limit) {
 // What may follow a plain number without the standard scan reading it as
 // more of the number: a comma, a bracket, white space or the end (NUL).
 // Anything else, such as an exponent, is left to it.
-bool endsPlainNumber(char after) {
-  constexpr std::uint64_t kEndsBelow64 = std::uint64_t{1} << ',' | std::uint64_t{1} << ' ' |
-                                         1U << '\t' | 1U << '\r' | 1U << '\n' | 1U << '\0';
-  const auto c = static_cast<unsigned char>(after);
-  return c < 64 ? ((kEndsBelow64 >> c) & 1U) != 0 : c == '}' || c == ']';
-}
+constexpr std::array<bool, 256> kEndsPlainNumber = [] {
+  std::array<bool, 256> ends{};
+  for (const char c : {',', '}', ']', ' ', '\t', '\r', '\n', '\0'}) {
+    ends[static_cast<unsigned char>(c)] = true;
+  }
+  return ends;
+}();
+
+bool endsPlainNumber(char after) { return kEndsPlainNumber[static_cast<unsigned char>(after)]; }
 
 bool endsPlainNumber(const char* at, const char* end) { return at == end || endsPlainNumber(*at); }
 

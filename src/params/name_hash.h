@@ -64,7 +64,7 @@ constexpr std::uint64_t mix(std::uint64_t z) {
 
 // What tells the names apart: their first and last words and their length.
 constexpr std::size_t slotOf(const KeyWords& key, std::uint64_t multiplier) {
-  const std::uint64_t signature = (key.first * 0x9E3779B97F4A7C15U) ^ key.last ^ key.length;
+  const std::uint64_t signature = key.first ^ key.last ^ key.length;
   return static_cast<std::size_t>((signature * multiplier) >> 56U);
 }
 
