@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -71,9 +72,7 @@ TEST(ByteMasks, TellRandomBytes) {
   std::uniform_int_distribution<int> byte(0, 255);
   for (int i = 0; i < 100000 && !testing::Test::HasFailure(); ++i) {
     Bytes bytes;
-    for (char& c : bytes) {
-      c = static_cast<char>(byte(random));
-    }
+    std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<char>(byte(random)); });
     expectMasksOf(bytes);
   }
 }

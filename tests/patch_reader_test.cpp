@@ -41,7 +41,7 @@ ReadResult readOnce(const std::string& text, const char* patchPath) {
 // to follow, the reader takes its quick way to each line, which must give
 // the same.
 ReadResult readText(const std::string& text, const char* patchPath = "p.json") {
-  const ReadResult result = readOnce(text, patchPath);
+  ReadResult result = readOnce(text, patchPath);
   const ReadResult followed =
       readOnce(text + "\n" + std::string(kMaxScanChars + 64, ' '), patchPath);
   EXPECT_EQ(followed.rows, result.rows);

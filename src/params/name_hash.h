@@ -80,19 +80,35 @@ struct NameHash {
   std::array<Slot, kSlotCount> slots{};
 };
 
-// Tries odd multipliers until every name has a slot of its own.
-constexpr NameHash findNameHash() {
-  for (std::uint64_t trial = 0; trial < 400; ++trial) {
-    NameHash hash;
-    hash.multiplier = mix(trial) | 1U;
-    bool collided = false;
-    for (std::size_t position = 0; position < kMappingCount && !collided; ++position) {
-      const KeyWords name = wordsOf(mappings[position].name);
-      Slot& slot = hash.slots[slotOf(name, hash.multiplier)];
-      collided = slot.position != kEmptySlot;
-      slot = {name, static_cast<std::uint8_t>(position)};
+// Whether every name has a slot of its own under `multiplier`.
+constexpr bool separatesTheNames(const std::array<KeyWords, kMappingCount>& names,
+                                 std::uint64_t multiplier) {
+  std::array<bool, kSlotCount> taken{};
+  for (const KeyWords& name : names) {
+    bool& slot = taken[slotOf(name, multiplier)];
+    if (slot) {
+      return false;
     }
-    if (!collided) {
+    slot = true;
+  }
+  return true;
+}
+
+// Tries odd multipliers until one gives every name a slot of its own.
+constexpr NameHash findNameHash() {
+  std::array<KeyWords, kMappingCount> names{};
+  for (std::size_t position = 0; position < kMappingCount; ++position) {
+    names[position] = wordsOf(mappings[position].name);
+  }
+  for (std::uint64_t trial = 0; trial < 1000; ++trial) {
+    const std::uint64_t multiplier = mix(trial) | 1U;
+    if (separatesTheNames(names, multiplier)) {
+      NameHash hash;
+      hash.multiplier = multiplier;
+      for (std::size_t position = 0; position < kMappingCount; ++position) {
+        hash.slots[slotOf(names[position], multiplier)] = {names[position],
+                                                           static_cast<std::uint8_t>(position)};
+      }
       return hash;
     }
   }
