@@ -3,6 +3,7 @@
 // an outcome breaks what the converter promises its callers: a table only
 // for an accepted patch, and otherwise only "Tarnvox: " lines.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 
 #include "line_reader.h"
 #include "line_scan.h"
+#include "params/mapping_table.h"
+#include "params/scaling.h"
+#include "patch_reader.h"
 #include "run.h"
 #include "table_writer.h"
 
@@ -88,6 +92,51 @@ void requireSameScans(std::string_view input) {
   }
 }
 
+// The whole reading against a plain one: lines cut as the format says, one
+// at a time, each through the reference scan. The reader's quick ways must
+// give the same numbers, bit for bit, and the same unknown fields.
+void requireSameReading(std::string_view input, std::FILE* patch) {
+  std::array<std::uint64_t, kMappingCount> expected{};
+  std::array<bool, kMappingCount> given{};
+  long long expectedUnknown = 0;
+  std::size_t at = 0;
+  for (;;) {
+    while (at != input.size() && input[at] != '\n' && isScanSpace(input[at])) {
+      ++at;
+    }
+    if (at == input.size()) {
+      break;
+    }
+    const std::size_t end = std::min(input.find('\n', at), input.size());
+    const std::string_view line = input.substr(at, std::min(end - at, kMaxScanChars));
+    at = std::min(end + 1, input.size());
+    ScannedPair pair;
+    if (!scanWithSscanf(line, pair)) {
+      continue;
+    }
+    if (const auto position = findMappingByName(pair.key)) {
+      expected[*position] = bitsOf(pair.number);
+      given[*position] = true;
+    } else if (!isIgnoredField(pair.key)) {
+      ++expectedUnknown;
+    }
+  }
+  PatchValues values;
+  MemoryStream messages;
+  const long long unknown = readPatch(patch, "fuzz.json", values, messages.stream);
+  require(unknown == expectedUnknown, "the reader counted other unknown fields");
+  for (std::size_t position = 0; position < kMappingCount; ++position) {
+    const MappingRow& row = mappings[position];
+    require(values.rows[position].isSet == given[position], "the reader set another row");
+    if (given[position]) {
+      double number = 0.0;
+      std::memcpy(&number, &expected[position], sizeof number);
+      require(values.rows[position].value == scaleValue(row.kind, row.low, row.high, number),
+              "the reader read another number");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -99,6 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryStream messages;
   MemoryStream table;
   requireSameScans({reinterpret_cast<const char*>(bytes), size});
+  std::FILE* again = fmemopen(bytes, size, "r");
+  require(again != nullptr, "fmemopen");
+  requireSameReading({reinterpret_cast<const char*>(bytes), size}, again);
+  std::fclose(again);
   PatchValues values;
   const PatchVerdict verdict = acceptPatch(patch, "fuzz.json", values, messages.stream);
   std::fclose(patch);
