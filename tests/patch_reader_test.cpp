@@ -160,13 +160,13 @@ TEST(ReadPatch, ReportsEveryUnknownNumericFieldInFileOrder) {
 TEST(ReadPatch, ReportsMoreUnknownFieldsThanItGathersAtOnce) {
   std::string text;
   std::string messages;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     const std::string key = "unknown_" + std::to_string(i);
     text += "  \"" + key + "\": " + std::to_string(i) + ",\n";
     messages += "Tarnvox: p.json has a field this does not know: " + key + "\n";
   }
   const ReadResult many = readText(text);
-  EXPECT_EQ(many.unknownFields, 3000);
+  EXPECT_EQ(many.unknownFields, 20000);
   EXPECT_EQ(many.messages, messages);
 
   const std::string longPath(70000, 'p');
