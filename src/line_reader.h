@@ -11,8 +11,10 @@
 // start and what follows it in the block, up to kMaxScanChars characters,
 // newline and all. A scan reads from the window's start, stops at the first
 // newline, and tells endLine where it stopped, so that a line is looked at
-// once and not split first. lineOf() gives the line itself where a scan
-// needs it whole.
+// once and not split first. Mostly the reader has found the newline itself
+// with a few wide compares, and endLine has nothing left to do: then the
+// next line's start does not wait for this line's scan. lineOf() gives the
+// line itself where a scan needs it whole.
 #pragma once
 
 #include <array>

@@ -1,9 +1,9 @@
 #include "patch_reader.h"
 
 #include <array>
-#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "line_reader.h"
@@ -57,9 +57,10 @@ class UnknownFieldMessages {
       }
     }
     if (!gathered_) {
-      // Left uninitialised, so that only the pages written to are taken.
-      gathered_.reset(
-          new char[kGatheredBytes]);  // NOLINT(modernize-make-unique): it would clear them
+      // Left uninitialised, so that only the pages written to are taken;
+      // make_unique would clear them all.
+      // NOLINTNEXTLINE(modernize-make-unique)
+      gathered_.reset(new char[kGatheredBytes]);
     }
     char* const at = gathered_.get() + used_;
     std::memcpy(at, prefix_.data(), prefix_.size());
@@ -99,16 +100,13 @@ long long readPatch(std::FILE* patch, const char* patchPath, PatchValues& values
   long long unknownFields = 0;
   // Only the last number of a row counts, so each row is scaled once, after
   // the reading; scaling is pure, so the bytes are the same.
-  std::array<double, kMappingCount> lastNumbers{};
-  std::uint64_t numberedRows = 0;  // bit p: row p was given a number
-  static_assert(kMappingCount <= 64, "a bit for each row");
+  std::array<std::optional<double>, kMappingCount> lastNumbers{};
   while (reader.nextWindow(window)) {
     if (!scanWindow(reader, window, pair)) {
       continue;
     }
     if (const auto position = findMappingByName(pair.key)) {
       lastNumbers[*position] = pair.number;
-      numberedRows |= std::uint64_t{1} << *position;
       continue;
     }
     if (isIgnoredField(pair.key)) {
@@ -119,11 +117,11 @@ long long readPatch(std::FILE* patch, const char* patchPath, PatchValues& values
   }
   unknownFieldMessages.flush();
   for (std::size_t position = 0; position < kMappingCount; ++position) {
-    if ((numberedRows >> position & 1U) == 0) {
+    if (!lastNumbers[position]) {
       continue;
     }
     const MappingRow& row = mappings[position];
-    values.rows[position] = {scaleValue(row.kind, row.low, row.high, lastNumbers[position]), true};
+    values.rows[position] = {scaleValue(row.kind, row.low, row.high, *lastNumbers[position]), true};
   }
   return unknownFields;
 }
