@@ -55,36 +55,36 @@ TEST(LineReader, GivesEachLineFromItsFirstNonBlankCharacter) {
 }
 
 // With a whole window left in the block, the reader finds a line that
-// starts after fewer than eight spaces at once, and anything else the
-// careful way; both must give the same lines.
+// starts after fewer than eight spaces, and its newline within 48 bytes, at
+// once, and anything else the careful way; both must give the same lines.
+// The first line of a stream is always read the careful way, so each case
+// puts its line second.
 TEST(LineReader, GivesTheSameLinesWithMoreToFollow) {
   const std::string pair = "\"osc0_gain\": 1,";
   const std::string filler(kMaxScanChars + 100, 'f');
+  const std::string filled = filler.substr(0, kMaxScanChars);
   const std::string cut(kMaxScanChars, 'c');
+  const std::string long40 = "\"osc0_modRouting0\": -49.98969187654,";
   const LinesCase cases[] = {
-      {"no blanks", pair + "\n" + filler, {pair, filler.substr(0, kMaxScanChars)}},
-      {"one space", " " + pair + "\n" + filler, {pair, filler.substr(0, kMaxScanChars)}},
-      {"seven spaces",
-       std::string(7, ' ') + pair + "\n" + filler,
-       {pair, filler.substr(0, kMaxScanChars)}},
-      {"eight spaces",
-       std::string(8, ' ') + pair + "\n" + filler,
-       {pair, filler.substr(0, kMaxScanChars)}},
-      {"twenty spaces",
-       std::string(20, ' ') + pair + "\n" + filler,
-       {pair, filler.substr(0, kMaxScanChars)}},
-      {"a tab after spaces",
-       "  \t" + pair + "\n" + filler,
-       {pair, filler.substr(0, kMaxScanChars)}},
+      {"no blanks", "{\n" + pair + "\n" + filler, {"{", pair, filled}},
+      {"one space", "{\n " + pair + "\n" + filler, {"{", pair, filled}},
+      {"seven spaces", "{\n" + std::string(7, ' ') + pair + "\n" + filler, {"{", pair, filled}},
+      {"eight spaces", "{\n" + std::string(8, ' ') + pair + "\n" + filler, {"{", pair, filled}},
+      {"twenty spaces", "{\n" + std::string(20, ' ') + pair + "\n" + filler, {"{", pair, filled}},
+      {"a tab after spaces", "{\n  \t" + pair + "\n" + filler, {"{", pair, filled}},
       {"six spaces and a carriage return",
-       "      \r" + pair + "\n" + filler,
-       {pair, filler.substr(0, kMaxScanChars)}},
-      {"blank lines first",
-       "\n   \n" + pair + "\n" + filler,
-       {"", "", pair, filler.substr(0, kMaxScanChars)}},
+       "{\n      \r" + pair + "\n" + filler,
+       {"{", pair, filled}},
+      {"blank lines", "{\n\n   \n" + pair + "\n" + filler, {"{", "", "", pair, filled}},
+      {"a newline in the third sixteen bytes",
+       "{\n  " + long40 + "\n" + filler,
+       {"{", long40, filled}},
+      {"a newline past 48 bytes",
+       "{\n  " + long40 + long40 + "\n" + filler,
+       {"{", long40 + long40, filled}},
       {"a cut line, then a line",
-       std::string(600, 'c') + "\n  " + pair + "\n" + filler,
-       {cut, pair, filler.substr(0, kMaxScanChars)}},
+       "{\n" + std::string(600, 'c') + "\n  " + pair + "\n" + filler,
+       {"{", cut, pair, filled}},
   };
   for (const LinesCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -50,6 +50,14 @@ ReadResult readText(const std::string& text, const char* patchPath = "p.json") {
   return result;
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) {
+    all += text;
+  }
+  return all;
+}
+
 struct ReadCase {
   const char* name;
   std::string text;
@@ -112,6 +120,18 @@ TEST(ReadPatch, TakesTheNumberOfEveryKnownKey) {
       {"a number cut at character 511",
        "  \"osc1_gain\":" + std::string(498, ' ') + "12\n",
        {{"osc1_gain", 64}}},
+      // The reader finds a line's end on its own, with three sixteen-byte
+      // looks (from the second line on); a line whose newline only the third
+      // finds must end there, not sixteen bytes early where a pair seems to
+      // start.
+      {"a line of 41 bytes that ends like a pair",
+       "{\n{\"note\": \"a b c d e f g\", \"osc1_gain\": 12\n",
+       {}},
+      // After a whole block, bytes past the data are left from the read
+      // before; the last line, without a newline, must not take one of theirs.
+      {"a last line without a newline, after a whole block",
+       repeated("\"osc0_gain\": 1,\n", 5000) + "\"osc0_gain\": 4",
+       {{"osc0_gain", 255}}},
       {"the empty key and a 128-character key are no pairs",
        "\"\": 1\n\"" + key127 + "k\": 1\n",
        {}},
@@ -169,7 +189,8 @@ TEST(ReadPatch, ReportsMoreUnknownFieldsThanItGathersAtOnce) {
   EXPECT_EQ(many.unknownFields, 20000);
   EXPECT_EQ(many.messages, messages);
 
-  const std::string longPath(70000, 'p');
+  // Longer than the megabyte that the messages are gathered in.
+  const std::string longPath(std::size_t{1} << 20U, 'p');
   const std::string report = "Tarnvox: " + longPath + " has a field this does not know: ";
   const ReadResult fromLongPath =
       readText("\"bogus\": 1\n\"osc0_gain\": 1\n\"more\": 2\n", longPath.c_str());
