@@ -94,9 +94,9 @@ void requireSameScans(std::string_view input) {
 
 // The whole reading against a plain one: lines cut as the format says, one
 // at a time, each through the reference scan. The reader's quick ways must
-// give the same numbers, bit for bit, and the same unknown fields.
+// set the same rows to the same bytes and count the same unknown fields.
 void requireSameReading(std::string_view input, std::FILE* patch) {
-  std::array<std::uint64_t, kMappingCount> expected{};
+  std::array<double, kMappingCount> expected{};
   std::array<bool, kMappingCount> given{};
   long long expectedUnknown = 0;
   std::size_t at = 0;
@@ -115,7 +115,7 @@ void requireSameReading(std::string_view input, std::FILE* patch) {
       continue;
     }
     if (const auto position = findMappingByName(pair.key)) {
-      expected[*position] = bitsOf(pair.number);
+      expected[*position] = pair.number;
       given[*position] = true;
     } else if (!isIgnoredField(pair.key)) {
       ++expectedUnknown;
@@ -128,12 +128,9 @@ void requireSameReading(std::string_view input, std::FILE* patch) {
   for (std::size_t position = 0; position < kMappingCount; ++position) {
     const MappingRow& row = mappings[position];
     require(values.rows[position].isSet == given[position], "the reader set another row");
-    if (given[position]) {
-      double number = 0.0;
-      std::memcpy(&number, &expected[position], sizeof number);
-      require(values.rows[position].value == scaleValue(row.kind, row.low, row.high, number),
-              "the reader read another number");
-    }
+    require(!given[position] || values.rows[position].value ==
+                                    scaleValue(row.kind, row.low, row.high, expected[position]),
+            "the reader read another number");
   }
 }
 
