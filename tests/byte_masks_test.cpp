@@ -49,8 +49,8 @@ void expectMasksOf(const Bytes& bytes) {
 TEST(ByteMasks, TellEveryByteAtEveryPosition) {
   // Backgrounds at the edges of the classes, where a carry or a borrow
   // from the byte under test would change its neighbours' answers.
-  for (const char background :
-       {'\0', '\x1F', ' ', '!', '#', '/', '0', '9', ':', '\x7F', '\x80', '\xA2', '\xB0', '\xFF'}) {
+  for (const char background : {'\0', '\t', '\n', '\v', '\x1F', ' ', '!', '#', '/', '0', '9', ':',
+                                '\x7F', '\x80', '\xA2', '\xB0', '\xFF'}) {
     for (std::size_t position = 0; position < 16; ++position) {
       for (int value = 0; value < 256; ++value) {
         SCOPED_TRACE(testing::Message() << "background " << int{background} << ", byte " << value
