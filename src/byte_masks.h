@@ -30,21 +30,24 @@ inline std::uint32_t gatherHighBits(std::uint64_t highBits) {
   return static_cast<std::uint32_t>(((highBits >> 7U) * 0x0102040810204080U) >> 56U);
 }
 
+// The mask of the sixteen bytes from the high bits that `highBitsOf` marks
+// in each of their two words.
+template <typename HighBits>
+std::uint32_t maskByWords(const char* at, HighBits highBitsOf) {
+  return gatherHighBits(highBitsOf(load8(at))) | gatherHighBits(highBitsOf(load8(at + 8))) << 8U;
+}
+
 inline std::uint32_t digitMaskByWords(const char* at) {
-  return gatherHighBits(inRange(load8(at), '0', '9')) |
-         gatherHighBits(inRange(load8(at + 8), '0', '9')) << 8U;
+  return maskByWords(at, [](std::uint64_t word) { return inRange(word, '0', '9'); });
 }
 
 inline std::uint32_t quoteOrControlMaskByWords(const char* at) {
-  const auto mask = [](std::uint64_t word) {
-    return gatherHighBits(inRange(word, 0, 0x1F) | inRange(word, '"', '"'));
-  };
-  return mask(load8(at)) | mask(load8(at + 8)) << 8U;
+  return maskByWords(
+      at, [](std::uint64_t word) { return inRange(word, 0, 0x1F) | inRange(word, '"', '"'); });
 }
 
 inline std::uint32_t newlineMaskByWords(const char* at) {
-  const auto mask = [](std::uint64_t word) { return gatherHighBits(inRange(word, '\n', '\n')); };
-  return mask(load8(at)) | mask(load8(at + 8)) << 8U;
+  return maskByWords(at, [](std::uint64_t word) { return inRange(word, '\n', '\n'); });
 }
 
 #if defined(__SSE2__)
