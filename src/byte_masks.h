@@ -37,18 +37,26 @@ std::uint32_t maskByWords(const char* at, HighBits highBitsOf) {
   return gatherHighBits(highBitsOf(load8(at))) | gatherHighBits(highBitsOf(load8(at + 8))) << 8U;
 }
 
-inline std::uint32_t digitMaskByWords(const char* at) {
+// The masks themselves, the same by either way: bit i is set when at[i] is
+// a digit, '0' to '9'; '"' or a control character, below ' ' (NUL and the
+// newline are among them, so a search for the key's end stops at the
+// line's); a newline.
+namespace by_words {
+
+inline std::uint32_t digitMask(const char* at) {
   return maskByWords(at, [](std::uint64_t word) { return inRange(word, '0', '9'); });
 }
 
-inline std::uint32_t quoteOrControlMaskByWords(const char* at) {
+inline std::uint32_t quoteOrControlMask(const char* at) {
   return maskByWords(
       at, [](std::uint64_t word) { return inRange(word, 0, 0x1F) | inRange(word, '"', '"'); });
 }
 
-inline std::uint32_t newlineMaskByWords(const char* at) {
+inline std::uint32_t newlineMask(const char* at) {
   return maskByWords(at, [](std::uint64_t word) { return inRange(word, '\n', '\n'); });
 }
+
+}  // namespace by_words
 
 #if defined(__SSE2__)
 inline __m128i load16(const char* at) {
@@ -59,50 +67,37 @@ inline std::uint32_t maskOf(__m128i bytes) {
   return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
 }
 
+namespace by_sse2 {
+
 // A digit less '0' is below 10; moved by 0x80, that is below -118 signed.
-inline std::uint32_t digitMaskBySse2(const char* at) {
+inline std::uint32_t digitMask(const char* at) {
   const __m128i moved = _mm_add_epi8(load16(at), _mm_set1_epi8(0x80 - '0'));
   return maskOf(_mm_cmplt_epi8(moved, _mm_set1_epi8(-128 + 10)));
 }
 
 // A control character is its own minimum with 0x1F.
-inline std::uint32_t quoteOrControlMaskBySse2(const char* at) {
+inline std::uint32_t quoteOrControlMask(const char* at) {
   const __m128i bytes = load16(at);
   const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
   return maskOf(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
 }
 
-inline std::uint32_t newlineMaskBySse2(const char* at) {
+inline std::uint32_t newlineMask(const char* at) {
   return maskOf(_mm_cmpeq_epi8(load16(at), _mm_set1_epi8('\n')));
 }
+
+}  // namespace by_sse2
 #endif
 
 }  // namespace byte_masks
 
-// Bit i set when at[i] is a digit, '0' to '9'.
-inline std::uint32_t digitMask(const char* at) {
+// The way this processor takes.
 #if defined(__SSE2__)
-  return byte_masks::digitMaskBySse2(at);
+using byte_masks::by_sse2::digitMask;
+using byte_masks::by_sse2::newlineMask;
+using byte_masks::by_sse2::quoteOrControlMask;
 #else
-  return byte_masks::digitMaskByWords(at);
+using byte_masks::by_words::digitMask;
+using byte_masks::by_words::newlineMask;
+using byte_masks::by_words::quoteOrControlMask;
 #endif
-}
-
-// Bit i set when at[i] is '"' or a control character, below ' ': NUL and the
-// newline are among them, so a search for the key's end stops at the line's.
-inline std::uint32_t quoteOrControlMask(const char* at) {
-#if defined(__SSE2__)
-  return byte_masks::quoteOrControlMaskBySse2(at);
-#else
-  return byte_masks::quoteOrControlMaskByWords(at);
-#endif
-}
-
-// Bit i set when at[i] is a newline.
-inline std::uint32_t newlineMask(const char* at) {
-#if defined(__SSE2__)
-  return byte_masks::newlineMaskBySse2(at);
-#else
-  return byte_masks::newlineMaskByWords(at);
-#endif
-}

@@ -33,13 +33,13 @@ void expectMasksOf(const Bytes& bytes) {
   const std::uint32_t digits = maskByBytes(bytes, isDigitByte);
   const std::uint32_t ends = maskByBytes(bytes, isQuoteOrControlByte);
   const std::uint32_t newlines = maskByBytes(bytes, isNewlineByte);
-  EXPECT_EQ(byte_masks::digitMaskByWords(bytes.data()), digits);
-  EXPECT_EQ(byte_masks::quoteOrControlMaskByWords(bytes.data()), ends);
-  EXPECT_EQ(byte_masks::newlineMaskByWords(bytes.data()), newlines);
+  EXPECT_EQ(byte_masks::by_words::digitMask(bytes.data()), digits);
+  EXPECT_EQ(byte_masks::by_words::quoteOrControlMask(bytes.data()), ends);
+  EXPECT_EQ(byte_masks::by_words::newlineMask(bytes.data()), newlines);
 #if defined(__SSE2__)
-  EXPECT_EQ(byte_masks::digitMaskBySse2(bytes.data()), digits);
-  EXPECT_EQ(byte_masks::quoteOrControlMaskBySse2(bytes.data()), ends);
-  EXPECT_EQ(byte_masks::newlineMaskBySse2(bytes.data()), newlines);
+  EXPECT_EQ(byte_masks::by_sse2::digitMask(bytes.data()), digits);
+  EXPECT_EQ(byte_masks::by_sse2::quoteOrControlMask(bytes.data()), ends);
+  EXPECT_EQ(byte_masks::by_sse2::newlineMask(bytes.data()), newlines);
 #endif
   EXPECT_EQ(digitMask(bytes.data()), digits);
   EXPECT_EQ(quoteOrControlMask(bytes.data()), ends);
