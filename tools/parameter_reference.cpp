@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "params/scaling.h"
+#include "table_writer.h"
 
 namespace {
 
@@ -349,7 +350,7 @@ std::string plotData() {
 }
 
 std::string commentList() {
-  std::string out;
+  std::string out = std::string("mark ") + kDefaultedMark + "\n";
   for (const MappingRow& row : mappings) {
     std::array<char, 8> code{};
     std::snprintf(code.data(), code.size(), "0x%02X ", row.code);

@@ -38,6 +38,8 @@ std::string markdownTable();
 // with "steps": a point where each byte starts, and the panel's two ends.
 std::string plotData();
 
-// One line for each row's code and comment, "0x42 cutoff, in hertz": what
-// doc/regenerate writes into the tables that the tests expect.
+// The comments as a table writes them, for doc/regenerate to put into the
+// tables that the tests and the examples show: first "mark" and what follows
+// the comment of a row given by default, then each row's code and comment,
+// "0x42 cutoff, in hertz".
 std::string commentList();

@@ -5,7 +5,7 @@
 //   tarnvox_reference markdown  the parameter table of the README
 //   tarnvox_reference plot      the steps that doc/laws.gp draws
 //   tarnvox_reference count     how many parameters there are
-//   tarnvox_reference comments  each row's code and comment
+//   tarnvox_reference comments  each row's code and comment, as a table writes them
 //
 // doc/regenerate puts each where it belongs; the docs_current test fails
 // when a committed copy differs from what this writes now.
