@@ -61,7 +61,7 @@ Span spanOf(const MappingRow& row) {
 
 // The number that a row's law, before the rounding, takes to `v`: the
 // law solved for x. A byte b starts where v is b - 0.5, since halves round
-// up, so the steps follow from it in closed form.
+// away from zero, so the steps follow from it in closed form.
 double numberAt(const MappingRow& row, double v) {
   switch (row.kind) {
     case ScaleKind::Direct:
@@ -97,6 +97,7 @@ void append(std::string& out, std::string_view text) { out.append(text.data(), t
 
 // A number as the documentation shows it, to four significant digits
 // without an exponent (20000, not 2e+04), with the unit where there is one.
+// The buffer holds any number below 10^40, far beyond the table's bounds.
 std::string numberText(double x, std::string_view unit, Markup markup) {
   std::string text;
   if (x < 0.0) {
@@ -104,7 +105,7 @@ std::string numberText(double x, std::string_view unit, Markup markup) {
     x = -x;
   }
   const int places = x > 0.0 ? std::max(0, 3 - static_cast<int>(std::floor(std::log10(x)))) : 0;
-  std::array<char, 48> digits{};
+  std::array<char, 64> digits{};
   std::snprintf(digits.data(), digits.size(), "%.*f", places, x);
   std::string_view shown = digits.data();
   if (shown.find('.') != std::string_view::npos) {
@@ -121,9 +122,9 @@ std::string numberText(double x, std::string_view unit, Markup markup) {
   return text;
 }
 
-// The step between the numbers where 254 and 255 start; every law but
-// SquareRoot has that step all along, which coarsens towards the top, so its
-// finest step, from 1 to 2, is written too.
+// The step between the numbers where 254 and 255 start. Every law but
+// SquareRoot has that step all along; a SquareRoot row's steps coarsen
+// towards the top, so its finest, from 1 to 2, is written too.
 std::string stepText(const MappingRow& row, Markup markup) {
   const std::string_view unit = unitOf(row);
   switch (row.kind) {
