@@ -18,7 +18,7 @@ void writeTable(std::FILE* out, const char* label, const char* patchPath, const 
       continue;
     }
     const MappingRow& row = mappings[position];
-    const char* mark = values.defaultedRow == position ? ", which this patch predates" : "";
+    const char* mark = values.defaultedRow == position ? kDefaultedMark : "";
     std::fprintf(out, "  0x%02X 0d%-3d              ; %.*s%s\n", row.code, value.value,
                  static_cast<int>(row.comment.size()), row.comment.data(), mark);
   }

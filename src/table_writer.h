@@ -5,6 +5,10 @@
 
 #include "patch_values.h"
 
+// Follows the comment on the line of the row that an older patch was given
+// by default.
+inline constexpr const char* kDefaultedMark = ", which this patch predates";
+
 // Writes the header, the pair count and one line per set row in table order.
 // Whether it all arrived is for the caller to check on the stream.
 void writeTable(std::FILE* out, const char* label, const char* patchPath, const PatchValues& values,

@@ -1,4 +1,4 @@
-// The built-in table of the device's 50 parameters: which patch fields are
+// The built-in table of the device's parameters: which patch fields are
 // known, how each number is scaled, and the order of the output lines.
 #pragma once
 
@@ -19,6 +19,8 @@ struct MappingRow {
   std::string_view comment;  // written after "; " on the output line
 };
 
+// Raised with every row added; CONTRIBUTING.md, "Adding or changing a
+// parameter", says what else follows a new row.
 inline constexpr std::size_t kMappingCount = 50;
 
 // Row order is output order. The two voice rows stand last, out of code
@@ -151,6 +153,7 @@ constexpr bool namesAreScannable() {
 
 }  // namespace mapping_invariants
 
+static_assert(!mappings.back().name.empty(), "kMappingCount counts more rows than mappings holds");
 static_assert(mapping_invariants::namesAreUnique(), "two rows share a name");
 static_assert(mapping_invariants::codesAreUnique(), "two rows share a code");
 static_assert(mapping_invariants::boundsAreSound(), "a row's bounds do not fit its scaling law");

@@ -63,19 +63,19 @@ TEST(FindMappingByName, MatchesWholeNamesByteForByte) {
   }
 }
 
-TEST(FindMappingByCode, FindsEveryCodeAndNoOther) {
+// Every code is found at the position of the fact that has it, and a code
+// that no fact has is not found.
+TEST(FindMappingByCode, FindsEveryCodeOfTheFactsAndNoOther) {
   EXPECT_EQ(findMappingByCode(0x50), 48U);
   EXPECT_EQ(mappings[48].name, "voice_levelSource");
   for (int code = 0; code < 256; ++code) {
-    SCOPED_TRACE(code);
-    const auto position = findMappingByCode(static_cast<std::uint8_t>(code));
-    if (position) {
-      EXPECT_EQ(mappings[*position].code, code);
+    std::optional<std::size_t> expected;
+    for (std::size_t position = 0; position < kRowFacts.size(); ++position) {
+      if (kRowFacts[position].code == code) {
+        expected = position;
+      }
     }
-  }
-  const std::uint8_t unused[] = {0x0C, 0x24, 0x48, 0x52, 0xFF};
-  for (const std::uint8_t code : unused) {
-    EXPECT_EQ(findMappingByCode(code), std::nullopt);
+    EXPECT_EQ(findMappingByCode(static_cast<std::uint8_t>(code)), expected) << "code " << code;
   }
 }
 

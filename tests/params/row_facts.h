@@ -1,4 +1,4 @@
-// What each of the 50 rows is, written out by hand from the device's
+// What each row of the table is, written out by hand from the device's
 // documentation rather than taken from the table: its name and code, in
 // table order, and one number inside its range with the byte it gives. The
 // bytes were worked out with 60-digit decimal arithmetic; none lies within
@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "params/mapping_table.h"
+
 struct RowFact {
   const char* name;
   std::uint8_t code;
@@ -16,8 +18,10 @@ struct RowFact {
   int insideByte;  // the byte it gives
 };
 
+// One line for each row of mappings, in its order. A row taken out of the
+// table leaves a line too many here, which does not build.
 // clang-format off
-inline constexpr std::array<RowFact, 50> kRowFacts{{
+inline constexpr std::array<RowFact, kMappingCount> kRowFacts{{
     {"osc0_waveform", 0x00, 7.6, 8},  // 7.600000
     {"osc0_gain", 0x01, 1.3, 83},  // 82.875000
     {"osc0_dutyCycle", 0x02, 0.3, 71},  // 70.833333
@@ -70,3 +74,9 @@ inline constexpr std::array<RowFact, 50> kRowFacts{{
     {"voice_gate", 0x51, 0.7, 1},  // 0.700000
 }};
 // clang-format on
+
+// A row added to the table leaves the last line here empty.
+static_assert(kRowFacts.back().name != nullptr,
+              "mappings has a row that tests/params/row_facts.h does not: add its line there, "
+              "with a number inside its range and the byte worked out by hand (CONTRIBUTING.md, "
+              "\"Adding or changing a parameter\")");
