@@ -1,6 +1,7 @@
 // Splits a patch stream into physical lines, reading it in large blocks.
 //
-// This is the one place that knows what a line is: it starts at the first
+// This is the one place that cuts a patch into lines (line_format.h holds
+// their limits and their white space): a line starts at the first
 // character that is not white space and ends before its newline; only its
 // first kMaxScanChars characters count, and the rest of a longer line is read
 // past, never taken for a line of its own. So the pairs of a patch do not
@@ -23,11 +24,9 @@
 #include <string_view>
 
 #include "byte_masks.h"
-#include "line_scan.h"
+#include "line_format.h"
 #include "words.h"
 
-inline constexpr std::size_t kLineBufferSize = 512;
-inline constexpr std::size_t kMaxScanChars = kLineBufferSize - 1;
 inline constexpr std::size_t kReadBlockSize = std::size_t{64} * 1024;
 
 class LineReader {
