@@ -63,6 +63,14 @@ TEST(FindMappingByName, MatchesWholeNamesByteForByte) {
   }
 }
 
+// An unused slot of the name hash holds only zeros, as a key of NUL bytes
+// reads: such a key finds no row at any length.
+TEST(FindMappingByName, FindsNoRowForAKeyOfNulBytes) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    EXPECT_EQ(findMappingByName(std::string(length, '\0')), std::nullopt) << length;
+  }
+}
+
 TEST(FindMappingByCode, FindsEveryCodeAndNoOther) {
   EXPECT_EQ(findMappingByCode(0x50), 48U);
   EXPECT_EQ(mappings[48].name, "voice_levelSource");
