@@ -226,7 +226,8 @@ TEST(ScanCommonShape, ConvertsEveryFractionLengthExactly) {
 // number that the reference does not see; the same view copied alone into
 // memory of its own size shows such a read to AddressSanitizer.
 TEST(ScanCommonShape, StaysInsideAViewThatEndsInAKey) {
-  for (const std::size_t keyLength : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 126, 127, 128}) {
+  for (const std::size_t keyLength :
+       {1U, 7U, 8U, 9U, 15U, 16U, 17U, 31U, 32U, 33U, 126U, 127U, 128U}) {
     const std::string line = "\"" + std::string(keyLength, 'k') + "\": 12,\n";
     for (std::size_t cut = 1; cut < line.size(); ++cut) {
       const std::string_view view(line.data(), cut);
