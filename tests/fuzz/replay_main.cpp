@@ -22,7 +22,7 @@ bool replay(const std::filesystem::path& file) {
   // As libFuzzer does, the target gets memory of exactly the input's size,
   // so that AddressSanitizer sees a read past its end; the vector that was
   // read into grew in steps and holds more. Built from a range of known
-  // length, a vector allocates just that.
+  // length, libstdc++'s vector allocates just that.
   const std::vector<std::uint8_t> bytes(read.begin(), read.end());
   LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   return true;
