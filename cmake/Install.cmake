@@ -50,7 +50,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # and the program stripped.
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/PackageFiles.cmake")
 set(CPACK_TARNVOX_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_SOURCE_DIR}/cmake/PackageEpoch.cmake")
+set(CPACK_TARNVOX_BINARY_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_SOURCE_DIR}/cmake/PackageConfig.cmake")
 include(CPack)
 
 # The source release: exactly the tracked files of the commit checked out,

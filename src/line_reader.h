@@ -1,6 +1,7 @@
 // Splits a patch stream into physical lines, reading it in large blocks.
 //
-// This is the one place that knows what a line is: it starts at the first
+// This is the one place that cuts a patch into lines (line_format.h holds
+// their limits and their white space): a line starts at the first
 // character that is not white space and ends before its newline; only its
 // first kMaxScanChars characters count, and the rest of a longer line is read
 // past, never taken for a line of its own. So the pairs of a patch do not
@@ -23,16 +24,16 @@
 #include <string_view>
 
 #include "byte_masks.h"
-#include "line_scan.h"
+#include "line_format.h"
 #include "words.h"
 
-inline constexpr std::size_t kLineBufferSize = 512;
-inline constexpr std::size_t kMaxScanChars = kLineBufferSize - 1;
 inline constexpr std::size_t kReadBlockSize = std::size_t{64} * 1024;
 
 class LineReader {
  public:
-  explicit LineReader(std::FILE* stream) : stream_(stream) {}
+  // Only the NUL that stands for the empty data is written here: clearing
+  // the whole block cost a typical run 65,000 of its 400,000 instructions.
+  explicit LineReader(std::FILE* stream) : stream_(stream) { block_[0] = '\0'; }
 
   // Gives the window of the next line: from its first character that is not
   // white space, at most kMaxScanChars characters, which may run past its
@@ -114,5 +115,6 @@ class LineReader {
   // The previous line was cut; its rest must be passed over first.
   bool skipping_ = false;
   // The data, then a NUL, so that a look one past the data finds no newline.
-  std::array<char, kReadBlockSize + 1> block_{};
+  // Nothing past that NUL is read, so the rest is left uninitialised.
+  std::array<char, kReadBlockSize + 1> block_;
 };

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "byte_masks.h"
-#include "line_reader.h"
+#include "line_format.h"
 #include "words.h"
 
 namespace {

@@ -17,18 +17,9 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
-inline constexpr std::size_t kMaxKeyChars = 127;
-
-// The white space that the scan skips: that of isspace in the C locale.
-constexpr bool isScanSpace(char c) {
-  constexpr std::uint64_t kSpaces =
-      std::uint64_t{1} << ' ' | 1U << '\t' | 1U << '\n' | 1U << '\v' | 1U << '\f' | 1U << '\r';
-  return static_cast<unsigned char>(c) <= ' ' &&
-         ((kSpaces >> static_cast<unsigned char>(c)) & 1U) != 0;
-}
+#include "line_format.h"
 
 struct ScannedPair {
   std::string_view key;  // into the scanned line, or into keyBuffer

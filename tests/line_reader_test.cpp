@@ -114,6 +114,24 @@ TEST(LineReader, JoinsLinesAcrossBlockBoundaries) {
   }
 }
 
+// An over-long line whose window ends at the end of the first read block,
+// or a byte or a few before or after it, with more input after the line:
+// its rest, in the next block, is read past and is no line of its own. One
+// byte at a time, since each offset takes its own way through the refill.
+TEST(LineReader, CutsALongLineWhoseWindowEndsAroundTheBlockEnd) {
+  const std::string pair = "\"osc0_gain\": 1,";
+  const std::size_t windowAtTheEnd = kReadBlockSize - kMaxScanChars;
+  for (std::size_t start = windowAtTheEnd - 24; start <= windowAtTheEnd + 24; ++start) {
+    for (const std::size_t length : {kMaxScanChars + 1, std::size_t{700}, kReadBlockSize}) {
+      SCOPED_TRACE(testing::Message() << "line at " << start << ", " << length << " long");
+      const std::string text =
+          "{\n" + std::string(start - 2, ' ') + std::string(length, 'k') + "\n" + pair + "\n";
+      const std::vector<std::string> expected = {"{", std::string(kMaxScanChars, 'k'), pair};
+      ASSERT_EQ(linesOf(text), expected);
+    }
+  }
+}
+
 TEST(LineReader, StopsWithTheErrorFlagOnAReadError) {
   // A directory opens for reading but cannot be read.
   FilePtr directory(std::fopen(".", "r"));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -215,6 +216,62 @@ TEST(ScanCommonShape, ConvertsEveryFractionLengthExactly) {
     // divides by, with a quotient that shows a wrong one.
     if (fraction > 0) {
       expectSameAsReference("\"k\": 0." + std::string(fraction - 1, '0') + "3");
+    }
+  }
+}
+
+// Every start of a line, as the last window of the data is: the matcher
+// must look at nothing past the view. What follows the view in the line
+// closes the key and gives a pair, so a look past it shows as a pair or a
+// number that the reference does not see; the same view copied alone into
+// memory of its own size shows such a read to AddressSanitizer.
+TEST(ScanCommonShape, StaysInsideAViewThatEndsInAKey) {
+  for (const std::size_t keyLength :
+       {1U, 7U, 8U, 9U, 15U, 16U, 17U, 31U, 32U, 33U, 126U, 127U, 128U}) {
+    const std::string line = "\"" + std::string(keyLength, 'k') + "\": 12,\n";
+    for (std::size_t cut = 1; cut < line.size(); ++cut) {
+      const std::string_view view(line.data(), cut);
+      SCOPED_TRACE(printable(std::string(view)));
+      ScannedPair reference;
+      const bool found = scanWithSscanf(view, reference);
+      const std::vector<char> alone(view.begin(), view.end());
+      for (const std::string_view text : {view, std::string_view(alone.data(), alone.size())}) {
+        ScannedPair fast;
+        const FastScan decision = scanCommonShape(text, fast);
+        if (decision != FastScan::Unsure) {
+          EXPECT_EQ(decision == FastScan::Pair, found);
+        }
+        if (decision == FastScan::Pair && found) {
+          EXPECT_EQ(fast.key, reference.key);
+          EXPECT_EQ(bitsOf(fast.number), bitsOf(reference.number));
+        }
+      }
+    }
+  }
+}
+
+// Of a line longer than the limit only the first kMaxScanChars characters
+// count: a number that straddles the limit is read up to it, and one that
+// starts at it or past it is none. Spaces before the number take the fast
+// matcher, vertical tabs the reference scan.
+TEST(ScanPairLine, ReadsANumberOnlyUpToTheLimit) {
+  const std::string key = "\"osc0_gain\":";
+  const std::string digits = "123456789012345678";
+  for (const char blank : {' ', '\v'}) {
+    for (std::size_t start = kMaxScanChars - digits.size() - 2; start <= kMaxScanChars + 2;
+         ++start) {
+      SCOPED_TRACE(testing::Message() << "number at " << start << ", blank " << int{blank});
+      const std::string line = key + std::string(start - key.size(), blank) + digits + ",";
+      ScannedPair pair;
+      const bool found = scanPairLine(line, pair);
+      if (start >= kMaxScanChars) {
+        EXPECT_FALSE(found);
+        continue;
+      }
+      const std::string counted = digits.substr(0, kMaxScanChars - start);
+      ASSERT_TRUE(found);
+      EXPECT_EQ(pair.key, "osc0_gain");
+      EXPECT_EQ(pair.number, std::stod(counted)) << counted;
     }
   }
 }

@@ -4,6 +4,8 @@
 #
 # usage: man_pages_test.sh <page>...
 set -u
+source "$(dirname "$0")/../tools/require_tools.sh"
+require_tools man_pages_test.sh groff=groff-base perl=perl-base
 failed=0
 for page in "$@"; do
   name=$(basename "$page")

@@ -1,5 +1,6 @@
 # Command-line cases for driver.sh: t STATUS STDOUT STDERR COMMAND [CHECK]
 # shellcheck shell=bash disable=SC2016
+require_tools cases.sh /usr/bin/time=time perl=perl-base
 
 # A 256 MiB patch on one line: its start holds a pair, its rest is read past.
 long_line='{ printf "\"osc0_gain\": 1, \"note\": \""; head -c 268435456 /dev/zero | tr "\0" x; printf "\"\n\"osc1_gain\": 4\n"; }'

@@ -16,6 +16,8 @@ set -u
 binary=$(realpath "$1")
 cases=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
+# For the cases file: require_tools, to name what its cases need.
+source "$here/../../tools/require_tools.sh"
 export EXPECTED="$here/expected"
 
 work=$(mktemp -d)

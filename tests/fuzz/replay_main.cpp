@@ -17,9 +17,14 @@ bool replay(const std::filesystem::path& file) {
     std::fprintf(stderr, "cannot read %s\n", file.c_str());
     return false;
   }
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  const std::vector<char> read((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+  // As libFuzzer does, the target gets memory of exactly the input's size,
+  // so that AddressSanitizer sees a read past its end; the vector that was
+  // read into grew in steps and holds more. Built from a range of known
+  // length, libstdc++'s vector allocates just that.
+  const std::vector<std::uint8_t> bytes(read.begin(), read.end());
+  LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   return true;
 }
 

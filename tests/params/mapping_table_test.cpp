@@ -63,6 +63,14 @@ TEST(FindMappingByName, MatchesWholeNamesByteForByte) {
   }
 }
 
+// An unused slot of the name hash holds only zeros, as a key of NUL bytes
+// reads: such a key finds no row at any length.
+TEST(FindMappingByName, FindsNoRowForAKeyOfNulBytes) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    EXPECT_EQ(findMappingByName(std::string(length, '\0')), std::nullopt) << length;
+  }
+}
+
 // Every code is found at the position of the fact that has it, and a code
 // that no fact has is not found.
 TEST(FindMappingByCode, FindsEveryCodeOfTheFactsAndNoOther) {

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The README's commands as a newcomer meets them, in one build folder of a
+# fresh copy of the tracked files: the install command builds only what it
+# installs; a second command that stops for want of GoogleTest leaves the
+# folder fit for the first command, which converts the example.
+#
+# usage: tests/readme_commands_test.sh [source folder]   (from a git work tree)
+set -euo pipefail
+source=$(realpath "${1:-$(dirname "$0")/..}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+copy=$work/source
+mkdir "$copy"
+(cd "$source" && git ls-files -z | xargs -0 cp --parents -t "$copy")
+cd "$copy"
+
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+# readme_command PATTERN: the README's command line that PATTERN matches whole.
+readme_command() {
+  grep -m1 -x "$1" README.md || { echo "README.md: no command matches $1" >&2; exit 1; }
+}
+first=$(readme_command 'cmake -S . -B build && cmake --build build --target tarnvox && build/tarnvox .*')
+second=$(readme_command 'cmake -S . -B build -DTARNVOX_TESTS=ON && .*')
+install=$(readme_command 'cmake -S . -B build && cmake --build build.* && cmake --install build .*')
+install=${install/\~\/.local/$work/prefix}
+# GoogleTest out of sight for this folder from here on, as on a machine
+# without libgtest-dev.
+second=${second/-DTARNVOX_TESTS=ON/-DTARNVOX_TESTS=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON}
+
+echo "+ $install"
+bash -c "$install" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "the install command"; }
+[[ -x $work/prefix/bin/tarnvox ]] || fail "the install command installs no bin/tarnvox"
+built=$(find build -type f -perm -u+x -newer CMakeLists.txt ! -path '*/CMakeFiles/*' -printf '%P\n')
+[[ $built == tarnvox ]] || fail "the install command builds more than the converter: $(xargs <<<"$built")"
+
+for attempt in 1 2; do
+  echo "+ $second"
+  if bash -c "$second" >"$work/second.log" 2>&1; then
+    fail "attempt $attempt: the test command went on without GoogleTest"
+  elif ! grep -q 'apt-get install libgtest-dev' "$work/second.log"; then
+    cat "$work/second.log"
+    fail "attempt $attempt: the test command stops without naming libgtest-dev"
+  fi
+  echo "+ $first"
+  if ! bash -c "$first" >"$work/first.out" 2>"$work/first.err"; then
+    cat "$work/first.err"
+    fail "attempt $attempt: the first command fails after the test command stopped"
+  elif ! tail -n "$(wc -l <tests/cli/expected/bass.asm)" "$work/first.out" |
+    sed 's/from examples\/bass\.json/from bass.json/' | cmp -s - tests/cli/expected/bass.asm; then
+    fail "attempt $attempt: the first command does not write the example's table"
+  fi
+done
+
+((failed == 0)) && echo "the README's commands work one after another in one folder"
+exit "$failed"
