@@ -30,6 +30,8 @@ using ReplacementName = std::array<char, kReplacementPrefix.size() + kRandomChar
 static_assert(ReplacementName().size() <= NAME_MAX + 1, "a replacement's name fits in any folder");
 // Names already taken are tried again, up to this many times.
 constexpr int kNameTrials = 100;
+// How often an output that other runs keep replacing is looked up.
+constexpr int kLookups = 100;
 
 // The access ACL as the kernel hands it over: four bytes, then eight for
 // each entry. Room for a thousand entries; a larger one is kept by writing
@@ -118,16 +120,12 @@ bool copyAccessAcl(int replacement, int old) {
   return fremovexattr(replacement, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
-// Makes the replacement the old file's like: owner, group, access ACL and
-// permission bits, set-id and sticky bits included. False where any of them
-// is refused or comes out otherwise: a replacement owned by this process's
-// user would give it the right to change the permissions of a file that
-// was not its own, and a set-id bit that the system drops is a change too.
+// Gives the written replacement the old file's access ACL and permission
+// bits, set-id and sticky bits included. False where any of them is refused
+// or comes out otherwise: a set-id bit that the system drops is a change too.
 bool likeOldFile(int replacement, int old, const struct stat& oldStatus) {
   const mode_t mode = oldStatus.st_mode & 07777;
-  // The owner first, as changing it may clear the set-id bits.
-  if (fchown(replacement, oldStatus.st_uid, oldStatus.st_gid) != 0 ||
-      !copyAccessAcl(replacement, old) || fchmod(replacement, mode) != 0) {
+  if (!copyAccessAcl(replacement, old) || fchmod(replacement, mode) != 0) {
     return false;
   }
   struct stat made {};
@@ -144,23 +142,34 @@ bool writeWhole(std::FILE* stream, const char* table, std::size_t size) {
 
 // `old` is the output opened for writing, or -1 where there is no output yet.
 Replacement replace(const OutputTarget& target, int old, const char* table, std::size_t size) {
+  const bool replacing = old >= 0;
   ReplacementName name{};
   // A new output is created as the output itself would have been, so the
   // umask or the folder's default ACL decide its rights; a replacement is
   // private until it has the old file's.
-  const int fd = createReplacement(target.folder, old >= 0 ? 0600 : 0666, name);
+  const int fd = createReplacement(target.folder, replacing ? 0600 : 0666, name);
   if (fd < 0) {
     return Replacement::NotMade;
   }
-  std::FILE* stream = old < 0 || likeOldFile(fd, old, target.status) ? fdopen(fd, "w") : nullptr;
+  // The old file's owner and group first: a replacement of this process's
+  // user would give it the right to change the permissions of a file that
+  // was not its own. Only root may give a file away, and only a member of a
+  // group may give it that group.
+  const bool owned = !replacing || fchown(fd, target.status.st_uid, target.status.st_gid) == 0;
+  std::FILE* stream = owned ? fdopen(fd, "w") : nullptr;
   if (stream == nullptr) {
     close(fd);
     removeReplacement(target.folder, name);
     return Replacement::NotMade;
   }
-  if (!writeWhole(stream, table, size)) {
+  const bool written = std::fwrite(table, 1, size, stream) == size && flushedCleanly(stream);
+  // The rights once the bytes are written: a write by a user without the
+  // privilege to keep them clears the set-id bits.
+  const bool alike = !written || !replacing || likeOldFile(fileno(stream), old, target.status);
+  const bool closed = std::fclose(stream) == 0;
+  if (!(written && closed && alike)) {
     removeReplacement(target.folder, name);
-    return Replacement::Failed;
+    return written && closed ? Replacement::NotMade : Replacement::Failed;
   }
   return placeReplacement(target, name) ? Replacement::Placed : Replacement::NotMade;
 }
@@ -197,6 +206,15 @@ bool reserve(int fd, off_t oldLength, std::size_t size) {
 bool writeAt(std::FILE* stream, off_t offset, const char* bytes, std::size_t size) {
   return fseeko(stream, offset, SEEK_SET) == 0 && std::fwrite(bytes, 1, size, stream) == size &&
          flushedCleanly(stream);
+}
+
+// A write clears the set-id bits where the writer lacks the privilege to
+// keep them; where the system lets this process set them again, it does.
+void keepSetIdBits(int fd, mode_t oldMode) {
+  struct stat now {};
+  if (fstat(fd, &now) == 0 && (now.st_mode & 07777) != (oldMode & 07777)) {
+    [[maybe_unused]] const int kept = fchmod(fd, oldMode & 07777);
+  }
 }
 
 // Removes the file cut short in place, but only while it still has the
@@ -237,6 +255,9 @@ bool overwrite(const OutputTarget& target, int fd, const char* table, std::size_
   const bool untouched = !written;
   written = written && writeAt(stream, 0, table, overlap) &&
             (newLength >= oldLength || ftruncate(fd, newLength) == 0);
+  if (written) {
+    keepSetIdBits(fd, file.st_mode);
+  }
   const bool closed = stream == nullptr || std::fclose(stream) == 0;
   if (written && closed) {
     return true;
@@ -281,15 +302,18 @@ int blocking(int fd) {
   return fd;
 }
 
-// Opens the output that the target found, for writing, and only that file.
-// A FIFO is waited for until something reads it, as `cat >` would.
-int openExisting(const OutputTarget& target) {
+// Opens the output that the target found, for writing, and only that file;
+// `moved` tells that another took its name meanwhile. A FIFO is waited for
+// until something reads it, as `cat >` would.
+int openExisting(const OutputTarget& target, bool& moved) {
   const bool fifo = S_ISFIFO(target.status.st_mode);
   const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK);
   const int fd = blocking(openat(target.folder, target.name.data(), flags));
   struct stat opened {};
-  if (fd >= 0 && (fstat(fd, &opened) != 0 || opened.st_dev != target.status.st_dev ||
-                  opened.st_ino != target.status.st_ino)) {
+  moved = fd < 0 ? errno == ENOENT || errno == ELOOP
+                 : fstat(fd, &opened) != 0 || opened.st_dev != target.status.st_dev ||
+                       opened.st_ino != target.status.st_ino;
+  if (fd >= 0 && moved) {
     close(fd);
     return -1;
   }
@@ -304,17 +328,21 @@ int openByKernel(const OutputTarget& target) {
   return blocking(fd);
 }
 
-bool writeTarget(const OutputTarget& target, const char* table, std::size_t size) {
+enum class Outcome { Written, Failed, Moved };
+
+Outcome writeTarget(const OutputTarget& target, const char* table, std::size_t size) {
+  const auto outcome = [](bool written) { return written ? Outcome::Written : Outcome::Failed; };
   if (target.byKernel) {
     const int fd = openByKernel(target);
-    return fd >= 0 && writeInPlace(target, fd, table, size);
+    return outcome(fd >= 0 && writeInPlace(target, fd, table, size));
   }
   if (!target.exists) {
-    return replace(target, -1, table, size) == Replacement::Placed;
+    return outcome(replace(target, -1, table, size) == Replacement::Placed);
   }
-  const int fd = openExisting(target);
+  bool moved = false;
+  const int fd = openExisting(target, moved);
   if (fd < 0) {
-    return false;
+    return moved ? Outcome::Moved : Outcome::Failed;
   }
   // A file with other links is written in place, so that they all keep
   // sharing it.
@@ -322,15 +350,15 @@ bool writeTarget(const OutputTarget& target, const char* table, std::size_t size
     switch (replace(target, fd, table, size)) {
       case Replacement::Placed:
         close(fd);
-        return true;
+        return Outcome::Written;
       case Replacement::Failed:
         close(fd);
-        return false;
+        return Outcome::Failed;
       case Replacement::NotMade:
         break;
     }
   }
-  return writeInPlace(target, fd, table, size);
+  return outcome(writeInPlace(target, fd, table, size));
 }
 
 }  // namespace
@@ -342,8 +370,16 @@ bool flushedCleanly(std::FILE* stream) {
 
 bool writeOutput(const char* path, const char* table, std::size_t size) {
   const FileSizeSignalIgnored overLimitFails;
-  OutputTarget target;
-  const bool written = findOutputTarget(path, target) && writeTarget(target, table, size);
-  closeOutputTarget(target);
-  return written;
+  // A name that a concurrent run replaced between the lookup and the open
+  // is looked up again.
+  for (int lookup = 0; lookup < kLookups; ++lookup) {
+    OutputTarget target;
+    const Outcome outcome =
+        findOutputTarget(path, target) ? writeTarget(target, table, size) : Outcome::Failed;
+    closeOutputTarget(target);
+    if (outcome != Outcome::Moved) {
+      return outcome == Outcome::Written;
+    }
+  }
+  return false;
 }
