@@ -5,10 +5,10 @@
 // than the one given.
 #pragma once
 
-#include <limits.h>
 #include <sys/stat.h>
 
 #include <array>
+#include <climits>
 
 struct OutputTarget {
   int folder = -1;  // an O_PATH descriptor, or -1

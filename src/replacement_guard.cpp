@@ -1,10 +1,10 @@
 #include "replacement_guard.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cstring>
 
 namespace {

@@ -113,29 +113,31 @@ extern "C" int fchmod(int fd, mode_t mode) {
   return realFchmod(fd, mode);
 }
 
-extern "C" std::FILE* fdopen(int fd, const char* mode) {
+extern "C" std::FILE* fdopen(int fd, const char* modes) {
   static const auto realFdopen = next<std::FILE* (*)(int, const char*)>("fdopen");
   if (faultIs("fdopen")) {
     errno = ENOMEM;
     return nullptr;
   }
-  return realFdopen(fd, mode);
+  return realFdopen(fd, modes);
 }
 
-extern "C" int renameat(int oldFolder, const char* oldName, int newFolder, const char* newName) {
+// The C library's last parameter is named `new`, a keyword here.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int renameat(int oldfd, const char* old, int newfd, const char* newName) {
   static const auto realRenameat = next<int (*)(int, const char*, int, const char*)>("renameat");
   if (faultIs("renameat")) {
     errno = EBUSY;
     return -1;
   }
-  return realRenameat(oldFolder, oldName, newFolder, newName);
+  return realRenameat(oldfd, old, newfd, newName);
 }
 
-extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t len) {
   static const auto realFallocate = next<int (*)(int, int, off_t, off_t)>("fallocate");
   if (faultIs("fallocate")) {
     errno = EOPNOTSUPP;
     return -1;
   }
-  return realFallocate(fd, mode, offset, length);
+  return realFallocate(fd, mode, offset, len);
 }
