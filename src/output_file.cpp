@@ -129,8 +129,7 @@ bool likeOldFile(int replacement, int old, const struct stat& oldStatus) {
     return false;
   }
   struct stat made {};
-  return fstat(replacement, &made) == 0 && made.st_uid == oldStatus.st_uid &&
-         made.st_gid == oldStatus.st_gid && (made.st_mode & 07777) == mode;
+  return fstat(replacement, &made) == 0 && (made.st_mode & 07777) == mode;
 }
 
 // Writes the whole table and closes the stream, checking both.

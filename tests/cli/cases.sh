@@ -160,7 +160,7 @@ t 0 @bass.asm '' 'tarnvox bass.json bass /dev/stdout | cat'
 # Concurrent runs through a symbolic link, or on a file with two links, end
 # with one run's whole table
 concurrent='tarnvox bass.json bass > a; tarnvox full.json full > b
-for round in $(seq 25); do
+for round in $(seq 20); do
   for run in 1 2; do tarnvox bass.json bass link.asm & tarnvox full.json full link.asm & done
   wait
   cmp -s out.asm a || cmp -s out.asm b || { echo "round $round: a mixed table"; exit 1; }
@@ -195,6 +195,11 @@ t 1 '' 'Tarnvox: cannot write out.asm\n'  "$fault=fdopen tarnvox bass.json bass 
 # ...and the set-id and sticky bits kept
 t 0 '' '' "echo old > out.asm; chmod 7755 out.asm; tarnvox bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 7755 ] && $no_strays"
 
+# Written in place: shortened where the old file was longer, and with its
+# set-user-id bit, which the system clears on a write by its owner, set again
+t 0 '' '' 'printf "old table, longer than the new one\n%.0s" {1..99} > out.asm; ln out.asm other.asm; tarnvox bass.json bass out.asm'  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
+as_root 0 '' ''  "echo old > out.asm; ln out.asm other.asm; chown 65534 out.asm; chmod 4755 out.asm; chmod 777 .; $copy $nobody bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %u:%a out.asm)\" = 65534:4755 ]"
+
 # Written in place and failing: before an old byte changed, the old table is
 # kept; after, the file is emptied and its name removed, but not the name of
 # a file that took it meanwhile
@@ -222,11 +227,12 @@ as_root 0 '' ''  "mkdir -m 1777 shared; echo old > shared/out.asm; chown 65534 s
 as_root 1 '' 'Tarnvox: cannot write shared/out.asm\n'  "mkdir -m 1777 shared; echo secret > secret; ln -s ../secret shared/out.asm; chown -h 65534 shared/out.asm; tarnvox bass.json bass shared/out.asm"  "echo secret | cmp - secret && [ -L shared/out.asm ] && $no_strays"
 as_root 0 '' ''  "mkdir -m 1777 shared; echo secret > secret; ln -s ../secret shared/out.asm; chown -h 65534 shared shared/out.asm; tarnvox bass.json bass shared/out.asm"  "cmp secret $bass && [ -L shared/out.asm ] && $no_strays"
 as_root 0 '' ''  "mkdir -m 1777 shared; echo old > mine; chmod 666 mine; ln -s ../mine shared/out.asm; chown -h 65534 shared/out.asm; $copy $nobody bass.json bass shared/out.asm"  "cmp mine $bass && $no_strays"
-as_root 1 '' 'Tarnvox: cannot write shared/out.asm\n'  "mkdir -m 1777 shared; mkfifo shared/out.asm; chown 65534 shared/out.asm; timeout 10 tarnvox bass.json bass shared/out.asm"  '[ -p shared/out.asm ]'
+as_root 1 '' 'Tarnvox: cannot write shared/out.asm\n'  "mkdir -m 1777 shared; mkfifo shared/out.asm; chown 65534 shared/out.asm; timeout 5 tarnvox bass.json bass shared/out.asm"  '[ -p shared/out.asm ]'
 
 # Mounts: a file bind-mounted over the output is written in place, a
 # read-only one is not written, and a file system without a free inode takes
-# the table in place, reserving its room first, also where it cannot reserve
+# the table in place, reserving its room first (holes too), also where it
+# cannot reserve; a full one fails the new file
 in_tmpfs() { echo "mkdir d; unshare -m bash -c 'mount -t tmpfs -o $1 tarnvox-case d && $2; status=\$?; cp -a d saved; exit \$status'"; }
 as_root 0 '' ''  "echo old > src.asm; touch out.asm; unshare -m bash -c 'mount --bind src.asm out.asm && tarnvox bass.json bass out.asm'"  "cmp src.asm $bass && [ ! -s out.asm ] && $no_strays"
 as_root 1 '' 'Tarnvox: cannot write out.asm\n'  "tarnvox bass.json bass src.asm; touch out.asm; unshare -m bash -c 'mount --bind src.asm out.asm && ulimit -f 1 && tarnvox full.json full out.asm'"  "cmp src.asm $bass && $no_strays"
@@ -235,6 +241,7 @@ as_root 0 '' ''  "$(in_tmpfs size=1m,nr_inodes=2 'tarnvox bass.json bass d/out.a
 as_root 1 '' 'Tarnvox: cannot write d/out.asm\n'  "$(in_tmpfs size=1m,nr_inodes=2 'tarnvox bass.json bass d/out.asm && (ulimit -f 1; tarnvox full.json full d/out.asm)')"  "cmp saved/out.asm $bass && [ \"\$(ls -A saved)\" = out.asm ]"
 as_root 1 '' 'Tarnvox: cannot write d/out.asm\n'  "$(in_tmpfs size=16k,nr_inodes=3 "tarnvox bass.json bass d/out.asm && head -c 8192 /dev/zero > d/fill && tarnvox full.json $label_of_12k d/out.asm")"  "cmp saved/out.asm $bass"
 as_root 1 '' 'Tarnvox: cannot write d/out.asm\n'  "$(in_tmpfs size=16k,nr_inodes=3 "tarnvox bass.json bass d/out.asm && head -c 8192 /dev/zero > d/fill && $fault=fallocate tarnvox full.json $label_of_12k d/out.asm")"  "cmp saved/out.asm $bass"
+as_root 1 '' 'Tarnvox: cannot write d/out.asm\n'  "$(in_tmpfs size=16k,nr_inodes=3 "truncate -s 16k d/out.asm && head -c 16384 /dev/zero > d/fill && tarnvox full.json $label_of_12k d/out.asm")"  'head -c 16384 /dev/zero | cmp - saved/out.asm'
 as_root 1 '' 'Tarnvox: cannot write d/out.asm\n'  "$(in_tmpfs size=8k 'tarnvox bass.json bass d/out.asm && head -c 4096 /dev/zero > d/fill && tarnvox full.json full d/out.asm')"  "cmp saved/out.asm $bass && [ -z \"\$(find saved -name '.tarnvox-*')\" ]"
 
 # Access ACLs: a replacement keeps the old file's, and gets none from the

@@ -3,7 +3,7 @@
 //   fclose  closing an output stream fails, though every write went through
 //   ferror  an output stream's error flag is set, though flush and close work
 //   sighup, sigint, sigquit, sigterm
-//           that signal arrives as an output stream is being closed
+//           that signal arrives as an output stream is flushed or closed
 //   fchmod  setting a file's permission bits fails
 //   fdopen  a descriptor cannot be opened as a stream
 //   fallocate
@@ -94,6 +94,14 @@ extern "C" int fclose(std::FILE* stream) {
     return EOF;
   }
   return result;
+}
+
+extern "C" int fflush(std::FILE* stream) {
+  static const auto realFflush = next<int (*)(std::FILE*)>("fflush");
+  if (stream != nullptr && isOutput(stream)) {
+    raiseChosenSignal();
+  }
+  return realFflush(stream);
 }
 
 extern "C" int ferror(std::FILE* stream) {
