@@ -45,15 +45,17 @@ sigset_t endingSignalSet() {
   return set;
 }
 
-// A signal that the caller ignores stays ignored, as nohup wants.
+// A signal that the caller ignores stays ignored, as nohup wants. The
+// handler is set and the old action read in one call, and an ignored one
+// put back: the signals are held meanwhile, so none is caught in between.
 void installHandlers() {
   struct sigaction action {};
   action.sa_handler = removeReplacementAndEnd;
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
-    if (previousActions[i].sa_handler != SIG_IGN) {
-      sigaction(kEndingSignals[i], &action, nullptr);
+    sigaction(kEndingSignals[i], &action, &previousActions[i]);
+    if (previousActions[i].sa_handler == SIG_IGN) {
+      sigaction(kEndingSignals[i], &previousActions[i], nullptr);
     }
   }
 }
