@@ -22,10 +22,10 @@ struct OutputTarget {
   bool byKernel = false;
 };
 
-// Finds the target of `path`. False, with the reason in errno, when it
-// cannot be written: a folder that is missing, a name that is no file's
-// (".", "..", a trailing slash), too many links, or a link or FIFO that
-// another user planted in a shared folder.
+// Finds the target of `path`. False when it cannot be written: a folder
+// that is missing, a name that is no file's (".", "..", a trailing slash),
+// too many links, or a link or FIFO that another user planted in a shared
+// folder.
 bool findOutputTarget(const char* path, OutputTarget& target);
 
 void closeOutputTarget(OutputTarget& target);
