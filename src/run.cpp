@@ -1,5 +1,7 @@
 #include "run.h"
 
+#include <cstdlib>
+
 #include "level_source_default.h"
 #include "output_file.h"
 #include "patch_reader.h"
@@ -23,14 +25,21 @@ ExitStatus writeToStandardOutput(const char* label, const char* patchPath,
   return kExitSuccess;
 }
 
+// The table is put together in memory before the output is touched: a
+// write in place must know its length to reserve it, and a replacement
+// that cannot be put in place is written in place from the same bytes.
 ExitStatus writeToFile(const char* outputPath, const char* label, const char* patchPath,
                        const PatchValues& values, int pairCount) {
-  OutputFile output;
-  bool written = openOutput(outputPath, output);
+  char* table = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&table, &size);
+  bool written = memory != nullptr;
   if (written) {
-    writeTable(output.stream, label, patchPath, values, pairCount);
-    written = closeOutput(output);
+    writeTable(memory, label, patchPath, values, pairCount);
+    written = flushedCleanly(memory);
+    written = std::fclose(memory) == 0 && written && writeOutput(outputPath, table, size);
   }
+  std::free(table);
   if (!written) {
     std::fprintf(stderr, "Tarnvox: cannot write %s\n", outputPath);
     return kExitFailure;

@@ -24,11 +24,10 @@ done'
 # Peak resident memory of the converter, in KiB: a few MiB, or what a
 # sanitizer build needs beside them.
 small_memory='(( $(cat rss) < ${TARNVOX_PEAK_RSS_KIB:-8192} ))'
-# A replacement left behind: the output's name with six more characters.
-no_strays='! ls -A | grep -E "\.(asm|json)\.......$"'
-# The converter with a write failure injected: fclose, ferror or sigterm
-# (see shim/fault_shim.cpp). A sanitizer runtime must not insist on coming
-# first.
+# A replacement left behind, here or in a folder below.
+no_strays='[ -z "$(find . -name ".tarnvox-??????")" ]'
+# The converter with a failure injected, as TARNVOX_FAULT names it (see
+# shim/fault_shim.cpp). A sanitizer runtime must not insist on coming first.
 fault='env LD_PRELOAD="$TARNVOX_FAULT_SHIM" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" TARNVOX_FAULT'
 
 # Conversions
@@ -101,12 +100,154 @@ t 0 '' ''  'umask 027; tarnvox bass.json bass out.asm'                          
 # ...and its owner and group, where the process may set them: as root
 t 0 '' ''  'echo old > out.asm; [ "$(id -u)" != 0 ] || chown 65534:65534 out.asm; tarnvox bass.json bass out.asm'  '[ "$(id -u)" != 0 ] || [ "$(stat -c %u:%g out.asm)" = 65534:65534 ]'
 
-# Written in place, and removed only when it is a regular file cut short: a
-# symbolic link, a file with two links, a name that leaves no room for a
-# replacement's
+# A symbolic link keeps its meaning, a file with two links stays shared, and a
+# name of 250 characters still leaves room for a replacement's
 t 0 '' ''                                        'echo old > real.asm; ln -s real.asm link.asm; tarnvox bass.json bass link.asm'  '[ -L link.asm ] && cmp real.asm "$EXPECTED/bass.asm"'
 t 1 '' 'Tarnvox: cannot write link.asm\n'        'touch real.asm; ln -s real.asm link.asm; trap "" XFSZ; ulimit -f 1; tarnvox full.json full link.asm'  '[ -L link.asm ] && [ -f real.asm ]'
 t 0 '' ''                                        'echo old > a.asm; ln a.asm b.asm; tarnvox bass.json bass b.asm'  'cmp a.asm "$EXPECTED/bass.asm" && cmp b.asm a.asm'
 t 0 '' ''                                        "echo old > $(printf 'n%.0s' {1..250}); tarnvox bass.json bass n*"  "cmp n* \"\$EXPECTED/bass.asm\""
-t 1 "" "Tarnvox: cannot write $(printf 'n%.0s' {1..250})\\n"  "echo old > $(printf 'n%.0s' {1..250}); trap '' XFSZ; ulimit -f 1; tarnvox full.json full n*"  "[ -z \"\$(ls n* 2>/dev/null)\" ]"
+t 1 "" "Tarnvox: cannot write $(printf 'n%.0s' {1..250})\\n"  "echo old > $(printf 'n%.0s' {1..250}); trap '' XFSZ; ulimit -f 1; tarnvox full.json full n*"  "echo old | cmp - n* && $no_strays"
 t 141 '' ''                                       '{ sleep 0.3; exec tarnvox bass.json bass; } | true; exit "${PIPESTATUS[0]}"'
+
+# The output's edge cases: what each leaves on disk, its bytes and its rights.
+# Cases for a second user or a mount need root, util-linux's setpriv and
+# unshare, and those for ACLs need setfacl (Debian: acl); elsewhere they are
+# skipped with the reason.
+bass='"$EXPECTED/bass.asm"'
+full='"$EXPECTED/full.asm"'
+# A label that makes the table of full.json 12 KB long.
+label_of_12k=$(printf 'x%.0s' {1..5000})
+# The converter copied where any user may run it, and two other users.
+copy='cp "$(command -v tarnvox)" tv;'
+nobody='setpriv --reuid=65534 --regid=65534 --clear-groups ./tv'
+nobody_in_4242='setpriv --reuid=65534 --regid=65534 --groups=4242 ./tv'
+other_user='setpriv --reuid=65533 --regid=65533 --clear-groups ./tv'
+# The output file's inode before the run, and a check that it is the same,
+# or another, afterwards: written in place, or replaced.
+note_inode='stat -c %i out.asm > inode;'
+same_inode='[ "$(stat -c %i out.asm)" = "$(cat inode)" ]'
+new_inode='[ "$(stat -c %i out.asm)" != "$(cat inode)" ]'
+can_be_root=false
+if [[ $(id -u) == 0 ]] && unshare -m true 2>/dev/null && command -v setpriv >/dev/null; then
+  can_be_root=true
+fi
+as_root() { if $can_be_root; then t "$@"; else skip "needs root, unshare and setpriv"; fi; }
+can_set_acl=false
+acl_probe=$(mktemp)
+if setfacl -m u:65534:r "$acl_probe" 2>/dev/null; then can_set_acl=true; fi
+rm -f "$acl_probe"
+with_acl() { if $can_set_acl; then t "$@"; else skip "needs setfacl (Debian: acl) on a file system with ACLs"; fi; }
+
+# Past a file-size limit, with SIGXFSZ at its default action: a write that
+# fails, status 1, the old table kept; in place too, even when the old file
+# is longer than the limit, and for a hard link or a symbolic link to the
+# patch itself
+t 1 '' 'Tarnvox: cannot write out.asm\n'    'ulimit -f 1; tarnvox full.json full out.asm'  "[ ! -e out.asm ] && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'    'tarnvox bass.json bass out.asm; ulimit -f 1; tarnvox full.json full out.asm'  "cmp out.asm $bass && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'    'tarnvox bass.json bass out.asm; ln out.asm other.asm; ulimit -f 1; tarnvox full.json full out.asm'  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
+t 1 '' 'Tarnvox: cannot write out.asm\n'    'printf "x%.0s" {1..3000} > out.asm; cp out.asm kept; ln out.asm other.asm; ulimit -f 1; tarnvox full.json full out.asm'  'cmp out.asm kept && [ out.asm -ef other.asm ]'
+t 1 '' 'Tarnvox: cannot write other.json\n' 'cp full.json kept; ln full.json other.json; ulimit -f 1; tarnvox full.json full other.json'  'cmp full.json kept && [ full.json -ef other.json ]'
+t 1 '' 'Tarnvox: cannot write link.json\n'  'cp full.json kept; ln -s full.json link.json; ulimit -f 1; tarnvox full.json full link.json'  "cmp full.json kept && [ -L link.json ] && $no_strays"
+
+# Links are followed to the file that they end at, which is replaced in its
+# own folder and keeps its bits; a dangling link gets its file; a loop, and
+# /dev/stdout, which names an open file
+t 0 '' '' 'mkdir -p a/b; echo old > a/b/out.asm; chmod 640 a/b/out.asm; (cd a/b && '"$note_inode"'); ln -s b/out.asm a/l1; ln -s "$PWD/a/l1" l2; tarnvox bass.json bass l2'  '[ -L l2 ] && [ -L a/l1 ] && cmp a/b/out.asm "$EXPECTED/bass.asm" && [ "$(stat -c %a a/b/out.asm)" = 640 ] && (cd a/b && '"$new_inode) && $no_strays"
+t 0 '' '' 'ln -s new.asm link.asm; tarnvox bass.json bass link.asm'  "[ -L link.asm ] && cmp new.asm $bass && $no_strays"
+t 1 '' 'Tarnvox: cannot write a.asm\n'  'ln -s b.asm a.asm; ln -s a.asm b.asm; tarnvox bass.json bass a.asm'  '[ -L a.asm ] && [ -L b.asm ]'
+t 0 @bass.asm '' 'tarnvox bass.json bass /dev/stdout'
+t 0 @bass.asm '' 'tarnvox bass.json bass /dev/stdout | cat'
+
+# Concurrent runs through a symbolic link, or on a file with two links, end
+# with one run's whole table
+concurrent='tarnvox bass.json bass > a; tarnvox full.json full > b
+for round in $(seq 20); do
+  for run in 1 2; do tarnvox bass.json bass link.asm & tarnvox full.json full link.asm & done
+  wait
+  cmp -s out.asm a || cmp -s out.asm b || { echo "round $round: a mixed table"; exit 1; }
+done'
+t 0 '' '' "echo old > out.asm; ln -s out.asm link.asm; $concurrent"  "[ -L link.asm ] && $no_strays"
+t 0 '' '' "echo old > out.asm; ln out.asm link.asm; $concurrent"     '[ out.asm -ef link.asm ]'
+
+# Names of 255 bytes and paths of 4,095, the longest the system takes
+long_name=$(printf 'n%.0s' {1..255})
+long_folder=./$(printf "$(printf 'd%.0s' {1..250})/%.0s" {1..16})
+long_path=$long_folder$(printf 'o%.0s' {1..77})
+t 0 '' '' "echo old > $long_name; tarnvox bass.json bass $long_name"  "cmp $long_name $bass && $no_strays"
+t 1 '' "Tarnvox: cannot write $long_name\\n"  "tarnvox bass.json bass $long_name; ulimit -f 1; tarnvox full.json full $long_name"  "cmp $long_name $bass && $no_strays"
+t 0 '' '' "mkdir -p $long_folder; echo old > $long_path; tarnvox bass.json bass $long_path"  "cmp $long_path $bass && $no_strays"
+# (a limit of 5 KiB lets the 4 KB message through)
+t 1 '' "Tarnvox: cannot write $long_path\\n"  "mkdir -p $long_folder; tarnvox bass.json bass $long_path; ulimit -f 5; tarnvox full.json $label_of_12k $long_path"  "cmp $long_path $bass && $no_strays"
+
+# Ending signals: each removes the new file, for a new output as for a
+# replacement; written in place, the table is whole before the signal acts
+t 129 '' '' "echo old > out.asm; $fault=sighup tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+t 130 '' '' "echo old > out.asm; $fault=sigint tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+t 131 '' '' "ulimit -c 0; echo old > out.asm; $fault=sigquit tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+t 143 '' '' "$fault=sigterm tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "[ ! -e out.asm ] && $no_strays"
+t 143 '' '' "echo old > out.asm; ln out.asm other.asm; $fault=sigterm tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
+
+# A new file that cannot be made like the old one, or put in its place: in
+# place instead, or nothing where that fails too
+t 0 '' '' "echo old > out.asm; chmod 604 out.asm; $note_inode $fault=fchmod tarnvox bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 604 ] && $same_inode && $no_strays"
+t 0 '' '' "echo old > out.asm; $note_inode $fault=renameat tarnvox bass.json bass out.asm"  "cmp out.asm $bass && $same_inode && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; $fault=fdopen tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "$fault=fdopen tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $no_strays"
+# ...and the set-id and sticky bits kept
+t 0 '' '' "echo old > out.asm; chmod 7755 out.asm; tarnvox bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 7755 ] && $no_strays"
+
+# Written in place: shortened where the old file was longer, and with its
+# set-user-id bit, which the system clears on a write by its owner, set again
+t 0 '' '' 'printf "old table, longer than the new one\n%.0s" {1..99} > out.asm; ln out.asm other.asm; tarnvox bass.json bass out.asm'  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
+as_root 0 '' ''  "echo old > out.asm; ln out.asm other.asm; chown 65534 out.asm; chmod 4755 out.asm; chmod 777 .; $copy $nobody bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %u:%a out.asm)\" = 65534:4755 ]"
+
+# Written in place and failing: before an old byte changed, the old table is
+# kept; after, the file is emptied and its name removed, but not the name of
+# a file that took it meanwhile
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; $fault=ferror tarnvox bass.json bass out.asm"  'echo old | cmp - out.asm && [ out.asm -ef other.asm ]'
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; $fault=fclose tarnvox bass.json bass out.asm"  '[ ! -e out.asm ] && [ ! -s other.asm ]'
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; echo decoy > decoy; $fault='swap decoy out.asm' tarnvox bass.json bass out.asm"  'echo decoy | cmp - out.asm && [ ! -s other.asm ]'
+
+# A FIFO is written when something reads it
+t 0 '' '' 'mkfifo out.asm; cat out.asm > got & tarnvox bass.json bass out.asm; wait'  "cmp got $bass"
+
+# Another user's rights: a folder that takes no new file, a read-only file, a
+# file whose group the user shares, a set-group-id file of the user's, with
+# its group or without (where the system drops the bit, as for any write of
+# a user outside the group), another user's file in a sticky folder
+as_root 1 '' 'Tarnvox: cannot write ro/out.asm\n'  "mkdir ro; tarnvox bass.json bass ro/out.asm; chown 65534 ro/out.asm; chmod 555 ro; $copy ulimit -f 1; $nobody full.json full ro/out.asm"  "cmp ro/out.asm $bass && [ \"\$(ls -A ro)\" = out.asm ]"
+as_root 0 '' ''  "mkdir ro; echo old > ro/out.asm; chown 65534 ro/out.asm; chmod 555 ro; $copy $nobody bass.json bass ro/out.asm"  "cmp ro/out.asm $bass && [ \"\$(ls -A ro)\" = out.asm ]"
+as_root 1 '' 'Tarnvox: cannot write out.asm\n'  "tarnvox bass.json bass out.asm; chown 65534 out.asm; chmod 444 out.asm; chmod 777 .; $copy $nobody full.json full out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %u:%a out.asm)\" = 65534:444 ] && $no_strays"
+as_root 0 '' ''  "echo old > out.asm; chown 0:4242 out.asm; chmod 664 out.asm; chmod 777 .; $copy $nobody_in_4242 bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %u:%g:%a out.asm)\" = 0:4242:664 ] && $no_strays"
+as_root 0 '' ''  "echo old > out.asm; chown 65534:4242 out.asm; chmod 2775 out.asm; $note_inode chmod 777 .; $copy $nobody_in_4242 bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %u:%g:%a out.asm)\" = 65534:4242:2775 ] && $new_inode && $no_strays"
+as_root 0 '' ''  "echo old > out.asm; chown 65534:4242 out.asm; chmod 2775 out.asm; $note_inode chmod 777 .; $copy $nobody bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %u:%g:%a out.asm)\" = 65534:4242:775 ] && $same_inode && $no_strays"
+as_root 0 '' ''  "mkdir -m 1777 shared; echo old > shared/out.asm; chown 65534 shared/out.asm; chmod 666 shared/out.asm; $copy $other_user bass.json bass shared/out.asm"  "cmp shared/out.asm $bass && [ \"\$(stat -c %u:%a shared/out.asm)\" = 65534:666 ] && $no_strays"
+
+# In a sticky folder that everyone may write, a link or FIFO is used only when
+# it is the caller's or the folder owner's
+as_root 1 '' 'Tarnvox: cannot write shared/out.asm\n'  "mkdir -m 1777 shared; echo secret > secret; ln -s ../secret shared/out.asm; chown -h 65534 shared/out.asm; tarnvox bass.json bass shared/out.asm"  "echo secret | cmp - secret && [ -L shared/out.asm ] && $no_strays"
+as_root 0 '' ''  "mkdir -m 1777 shared; echo secret > secret; ln -s ../secret shared/out.asm; chown -h 65534 shared shared/out.asm; tarnvox bass.json bass shared/out.asm"  "cmp secret $bass && [ -L shared/out.asm ] && $no_strays"
+as_root 0 '' ''  "mkdir -m 1777 shared; echo old > mine; chmod 666 mine; ln -s ../mine shared/out.asm; chown -h 65534 shared/out.asm; $copy $nobody bass.json bass shared/out.asm"  "cmp mine $bass && $no_strays"
+as_root 1 '' 'Tarnvox: cannot write shared/out.asm\n'  "mkdir -m 1777 shared; mkfifo shared/out.asm; chown 65534 shared/out.asm; timeout 5 tarnvox bass.json bass shared/out.asm"  '[ -p shared/out.asm ]'
+
+# Mounts: a file bind-mounted over the output is written in place, a
+# read-only one is not written, and a file system without a free inode takes
+# the table in place, reserving its room first (holes too), also where it
+# cannot reserve; a full one fails the new file
+in_tmpfs() { echo "mkdir d; unshare -m bash -c 'mount -t tmpfs -o $1 tarnvox-case d && $2; status=\$?; cp -a d saved; exit \$status'"; }
+as_root 0 '' ''  "echo old > src.asm; touch out.asm; unshare -m bash -c 'mount --bind src.asm out.asm && tarnvox bass.json bass out.asm'"  "cmp src.asm $bass && [ ! -s out.asm ] && $no_strays"
+as_root 1 '' 'Tarnvox: cannot write out.asm\n'  "tarnvox bass.json bass src.asm; touch out.asm; unshare -m bash -c 'mount --bind src.asm out.asm && ulimit -f 1 && tarnvox full.json full out.asm'"  "cmp src.asm $bass && $no_strays"
+as_root 1 '' 'Tarnvox: cannot write d/out.asm\n'  "mkdir d; tarnvox bass.json bass d/out.asm; unshare -m bash -c 'mount --bind -o ro d d && tarnvox full.json full d/out.asm'"  "cmp d/out.asm $bass && $no_strays"
+as_root 0 '' ''  "$(in_tmpfs size=1m,nr_inodes=2 'tarnvox bass.json bass d/out.asm && tarnvox full.json full d/out.asm')"  "cmp saved/out.asm $full && [ \"\$(ls -A saved)\" = out.asm ]"
+as_root 1 '' 'Tarnvox: cannot write d/out.asm\n'  "$(in_tmpfs size=1m,nr_inodes=2 'tarnvox bass.json bass d/out.asm && (ulimit -f 1; tarnvox full.json full d/out.asm)')"  "cmp saved/out.asm $bass && [ \"\$(ls -A saved)\" = out.asm ]"
+as_root 1 '' 'Tarnvox: cannot write d/out.asm\n'  "$(in_tmpfs size=16k,nr_inodes=3 "tarnvox bass.json bass d/out.asm && head -c 8192 /dev/zero > d/fill && tarnvox full.json $label_of_12k d/out.asm")"  "cmp saved/out.asm $bass"
+as_root 1 '' 'Tarnvox: cannot write d/out.asm\n'  "$(in_tmpfs size=16k,nr_inodes=3 "tarnvox bass.json bass d/out.asm && head -c 8192 /dev/zero > d/fill && $fault=fallocate tarnvox full.json $label_of_12k d/out.asm")"  "cmp saved/out.asm $bass"
+as_root 1 '' 'Tarnvox: cannot write d/out.asm\n'  "$(in_tmpfs size=16k,nr_inodes=3 "truncate -s 16k d/out.asm && head -c 16384 /dev/zero > d/fill && tarnvox full.json $label_of_12k d/out.asm")"  'head -c 16384 /dev/zero | cmp - saved/out.asm'
+as_root 1 '' 'Tarnvox: cannot write d/out.asm\n'  "$(in_tmpfs size=8k 'tarnvox bass.json bass d/out.asm && head -c 4096 /dev/zero > d/fill && tarnvox full.json full d/out.asm')"  "cmp saved/out.asm $bass && [ -z \"\$(find saved -name '.tarnvox-*')\" ]"
+
+# Access ACLs: a replacement keeps the old file's, and gets none from the
+# folder's default ACL where the old file had none; a new output gets what
+# creating a file there gives
+with_acl 0 '' ''  "echo old > out.asm; setfacl -m u:65534:rw,g::r out.asm; getfacl -c out.asm > acl; stat -c %a out.asm > mode; $note_inode tarnvox bass.json bass out.asm"  "cmp out.asm $bass && getfacl -c out.asm | cmp acl - && stat -c %a out.asm | cmp mode - && $new_inode && $no_strays"
+with_acl 0 '' ''  'mkdir d; setfacl -d -m u:65534:rwx d; echo old > d/out.asm; setfacl -b d/out.asm; chmod 640 d/out.asm; tarnvox bass.json bass d/out.asm'  "cmp d/out.asm $bass && [ -z \"\$(getfacl -cs d/out.asm)\" ] && [ \"\$(stat -c %a d/out.asm)\" = 640 ]"
+with_acl 0 '' ''  'mkdir d; setfacl -d -m u:65534:rw d; tarnvox bass.json bass d/out.asm; touch d/made'  "cmp d/out.asm $bass && [ \"\$(getfacl -c d/out.asm)\" = \"\$(getfacl -c d/made)\" ]"

@@ -11,6 +11,7 @@
 #                   the binary under test
 #   CHECK           a bash command run there afterwards that must succeed,
 #                   for files; $EXPECTED names the expected/ folder
+# A case that this machine cannot run calls `skip REASON` instead of t.
 set -u
 
 binary=$(realpath "$1")
@@ -22,12 +23,32 @@ export EXPECTED="$here/expected"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A case may run the converter as another user, in its own folder.
+chmod 711 "$work"
 mkdir "$work/bin"
 ln -s "$binary" "$work/bin/tarnvox"
 export PATH="$work/bin:$PATH"
 
 passed=0
 failed=0
+skipped=0
+
+# The line of the cases file that holds the case, also through a helper
+# function defined there.
+case_line() {
+  local i
+  for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do
+    if [[ ${FUNCNAME[i + 1]:-} == source ]]; then
+      echo "${BASH_LINENO[i]}"
+      return
+    fi
+  done
+}
+
+skip() {
+  skipped=$((skipped + 1))
+  printf 'SKIP %s:%s: %s\n' "$(basename "$cases")" "$(case_line)" "$1"
+}
 
 # Writes what a STDOUT or STDERR field expects into file $2.
 expectation() {
@@ -45,7 +66,8 @@ difference() {
 
 t() {
   local status=$1 stdout=$2 stderr=$3 command=$4 check=${5:-}
-  local line=${BASH_LINENO[0]}
+  local line
+  line=$(case_line)
   local dir="$work/case$line"
   mkdir "$dir"
   cp -RL "$here/patches/." "$dir/"
@@ -78,5 +100,7 @@ $(sed 's/^/    /' "$work/check")")
 # shellcheck source=/dev/null
 source "$cases"
 
-printf '%d passed, %d failed\n' "$passed" "$failed"
+printf '%d passed, %d failed' "$passed" "$failed"
+((skipped == 0)) || printf ', %d skipped' "$skipped"
+printf '\n'
 ((failed == 0))
