@@ -10,6 +10,7 @@
 // separated by spaces.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -38,13 +39,11 @@ int main(int argc, char** argv) {
   }
   words.push_back(program);
   for (int i = 1; i < argc; ++i) {
-    words.emplace_back(argv[i]);  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+    words.emplace_back(argv[i]);
   }
-  std::vector<char*> arguments;
-  for (std::string& word : words) {
-    arguments.push_back(word.data());
-  }
-  arguments.push_back(nullptr);
+  std::vector<char*> arguments(words.size() + 1, nullptr);
+  std::transform(words.begin(), words.end(), arguments.begin(),
+                 [](std::string& word) { return word.data(); });
   execv(arguments[0], arguments.data());
   std::perror(arguments[0]);
   return 127;
