@@ -44,9 +44,7 @@ mkdir -p build-cross
 for prefix in "${prefixes[@]}"; do
   started=$SECONDS
   if [[ " ${suite[*]} " == *" $prefix "* ]]; then
-    # qemu's own memory counts with the converter's in the stress cases.
-    configure "$prefix" -DTARNVOX_TESTS=ON -DTARNVOX_GTEST_SOURCE=/usr/src/googletest \
-      -DTARNVOX_PEAK_RSS_KIB=32768
+    configure "$prefix" -DTARNVOX_TESTS=ON -DTARNVOX_GTEST_SOURCE=/usr/src/googletest
     cmake --build "build-cross/$prefix" --parallel "$jobs" >>"build-cross/$prefix.log"
     ctest --test-dir "build-cross/$prefix" --parallel "$jobs" --output-on-failure --no-tests=error |
       tail -n 3
