@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Cross builds with Debian's cross compilers, run under qemu-user. On s390x,
 # the big-endian one, and on i386, whose x87 unit computes doubles with a
-# wider mantissa, the unit tests and the command-line cases; on every other
-# release architecture the converter alone, which must turn the example and
-# the full patch into the bytes that amd64 gives, the expected files of the
-# command-line cases.
+# wider mantissa, the unit tests and the command-line cases, and the mutants
+# that only such a build can kill; on every other release architecture the
+# converter alone, which must turn the example and the full patch into the
+# bytes that amd64 gives, the expected files of the command-line cases.
 #
 # usage: tests/cross/run.sh [prefix...]   (default: all eight; needs
 #        g++-<prefix> and qemu-user, and googletest for s390x and i386)
@@ -12,6 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 suite=(s390x-linux-gnu i686-linux-gnu)
+declare -A mutants=([s390x-linux-gnu]=tests/cross/mutants_s390x.txt
+  [i686-linux-gnu]=tests/cross/mutants_i386.txt)
 converter_only=(aarch64-linux-gnu arm-linux-gnueabi arm-linux-gnueabihf mips64el-linux-gnuabi64
   powerpc64le-linux-gnu riscv64-linux-gnu)
 if (($# > 0)); then
@@ -48,6 +50,10 @@ for prefix in "${prefixes[@]}"; do
     cmake --build "build-cross/$prefix" --parallel "$jobs" >>"build-cross/$prefix.log"
     ctest --test-dir "build-cross/$prefix" --parallel "$jobs" --output-on-failure --no-tests=error |
       tail -n 3
+    # The unit tests alone, whose names hold a dot, kill these mutants.
+    cross="--toolchain $PWD/cmake/toolchains/debian-cross.cmake -DTARNVOX_CROSS=$prefix"
+    TARNVOX_MUTATION_CMAKE="$cross -DTARNVOX_GTEST_SOURCE=/usr/src/googletest" \
+      TARNVOX_MUTATION_TESTS='\.' tests/mutation/run.sh "${mutants[$prefix]}"
   else
     configure "$prefix" -DBUILD_TESTING=OFF
     cmake --build "build-cross/$prefix" --target tarnvox --parallel "$jobs" \
