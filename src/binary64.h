@@ -2,7 +2,8 @@
 // for the scaling laws and the reader's decimals, whose results next to a
 // half depend on each rounding.
 //
-// Most processors compute a double in a double. The x87 unit of i386 does
+// Most processors compute a double in a double. The x87 unit, which i386
+// builds (and x86 builds with -mfpmath=387) compute doubles with, does
 // not: it keeps 64 bits of mantissa and a wider exponent in its registers,
 // rounds there, and rounds again when the value is stored, so that a
 // quotient or a sum can land one step away from binary64's. Here each
@@ -10,8 +11,9 @@
 // the binary64 mantissa, and its operands and result pass through memory as
 // doubles, which gives the binary64 exponent range. What stays is a result
 // below 2^-1022, which the unit rounds to 53 bits before the store rounds it
-// to fewer: of the laws' operations only a division can give one, and every
-// law turns a quotient that small into the same byte, however it rounds.
+// to fewer: only a law's division can give one (the reader's quotients are
+// 1e-22 or more), and every law turns a quotient that small into the same
+// byte, however it rounds.
 // CONTRIBUTING says why this way was chosen.
 #pragma once
 
@@ -20,7 +22,7 @@
 
 namespace binary64 {
 
-#if defined(__i386__) && !defined(__SSE2_MATH__)
+#if (defined(__i386__) || defined(__x86_64__)) && !defined(__SSE2_MATH__)
 
 // The x87 control word's precision field, and its value for 53 bits.
 inline constexpr std::uint16_t kPrecisionField = 0x0300U;
