@@ -14,7 +14,7 @@ inline constexpr std::uint64_t kHighBits = 0x8080808080808080U;
 
 // The eight bytes from `at` on; they must all be readable. A big-endian
 // processor loads the first byte highest, so there the word is turned
-// round, which costs one instruction.
+// round: s390x does both with its one byte-reversed load.
 inline std::uint64_t load8(const char* at) {
   std::uint64_t word = 0;
   std::memcpy(&word, at, sizeof word);
