@@ -31,8 +31,8 @@ cmake -S "$copy" -B "$build" -DTARNVOX_TESTS=ON -DTARNVOX_WERROR=OFF -DCMAKE_BUI
   { cat "$work/log"; exit 1; }
 build_and_test() {
   cmake --build "$build" --parallel >"$work/log" 2>&1 || return 2
-  ctest --test-dir "$build" --parallel 6 --timeout 300 ${TARNVOX_MUTATION_TESTS:+-R "$TARNVOX_MUTATION_TESTS"} \
-    >"$work/log" 2>&1 || return 1
+  ctest --test-dir "$build" --parallel 6 --timeout 300 \
+    ${TARNVOX_MUTATION_TESTS:+-R "$TARNVOX_MUTATION_TESTS"} >"$work/log" 2>&1 || return 1
 }
 if ! build_and_test; then
   echo "mutation: the unchanged copy does not pass its tests"
