@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "binary64.h"
 #include "byte_masks.h"
 #include "line_format.h"
 #include "words.h"
@@ -119,8 +120,8 @@ constexpr std::array<double, 23> kExactPowersOfTen = {
 // digits and a power of ten that are both exact as doubles: one division
 // rounds once, so the result is the correctly rounded value of the decimal.
 double exactDecimal(bool negative, std::uint64_t digits, std::ptrdiff_t fractionDigits) {
-  const double magnitude =
-      static_cast<double>(digits) / kExactPowersOfTen[static_cast<std::size_t>(fractionDigits)];
+  const double magnitude = binary64::divide(
+      static_cast<double>(digits), kExactPowersOfTen[static_cast<std::size_t>(fractionDigits)]);
   return negative ? -magnitude : magnitude;
 }
 

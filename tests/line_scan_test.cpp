@@ -276,6 +276,17 @@ TEST(ScanPairLine, ReadsANumberOnlyUpToTheLimit) {
   }
 }
 
+// Decimals whose one division the x87 unit of i386 rounds twice, first to
+// its 64-bit mantissa and then to a double, one step away from the
+// reference: short ones that the quick tail reads, and longer ones that
+// the gathering reads. Found by a search over digits and powers of ten.
+TEST(ScanCommonShape, ConvertsDecimalsThatARoundingTwiceGetsWrong) {
+  for (const char* number : {"0.002877", "0.0010549", "0.00000491", "-0.00000982",
+                             "7.420164553317806", "8062028.762179079", "0.007733617274123463"}) {
+    EXPECT_EQ(expectSameAsReference(std::string("\"osc0_gain\": ") + number + ","), FastScan::Pair);
+  }
+}
+
 // The fast matcher must decide the shapes that real patches hold, or it is
 // no fast path.
 TEST(ScanCommonShape, DecidesPlainLines) {

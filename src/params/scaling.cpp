@@ -2,6 +2,16 @@
 
 #include <cmath>
 
+#include "binary64.h"
+
+// Every step of a law through these, which round as binary64 on x87 too.
+using binary64::add;
+using binary64::divide;
+using binary64::logarithm;
+using binary64::multiply;
+using binary64::squareRoot;
+using binary64::subtract;
+
 std::uint8_t clampByte(double x) {
   // Written so that NaN fails the first test.
   if (!(x >= 0.0)) {
@@ -21,25 +31,25 @@ std::uint8_t scaleValue(ScaleKind kind, double low, double high, double x) {
       // NaN compares unequal to zero, so it gives 1; both zeros give 0.
       return x != 0.0 ? 1 : 0;
     case ScaleKind::Linear: {
-      const double t = x - low;
-      const double d = high - low;
-      return clampByte((t * kFullScale) / d);
+      const double t = subtract(x, low);
+      const double d = subtract(high, low);
+      return clampByte(divide(multiply(t, kFullScale), d));
     }
     case ScaleKind::SquareRoot: {
-      const double q = x / high;
-      return clampByte(std::sqrt(q) * kFullScale);
+      const double q = divide(x, high);
+      return clampByte(multiply(squareRoot(q), kFullScale));
     }
     case ScaleKind::Logarithmic: {
       // Written as "low > x" so that a NaN x stays NaN rather than becoming low.
       const double m = low > x ? low : x;
-      const double a = std::log(m / low);
-      const double b = std::log(high / low);
-      return clampByte((a * kFullScale) / b);
+      const double a = logarithm(divide(m, low));
+      const double b = logarithm(divide(high, low));
+      return clampByte(divide(multiply(a, kFullScale), b));
     }
     case ScaleKind::Bipolar:
-      return clampByte((x * kCentre) / high + kCentre);
+      return clampByte(add(divide(multiply(x, kCentre), high), kCentre));
     case ScaleKind::Offset:
-      return clampByte(x + kCentre);
+      return clampByte(add(x, kCentre));
   }
   // Only reachable with a value outside the enumeration.
   return 0;

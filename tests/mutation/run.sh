@@ -5,6 +5,10 @@
 # when an equivalent one is killed, or when a mutant does not apply.
 #
 # usage: tests/mutation/run.sh [mutants file]   (from a git work tree)
+#
+# TARNVOX_MUTATION_CMAKE, when set, holds more arguments for the build's
+# configuration, such as a cross build's; TARNVOX_MUTATION_TESTS a regular
+# expression that picks the tests to run, instead of all of them.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source=$(realpath "$here/../..")
@@ -20,12 +24,15 @@ mkdir "$copy"
 echo "mutation: building and testing the unchanged copy"
 # Warnings are not errors here: a mutant that leaves a variable unused must
 # still be killed by a test, not by the compiler.
+read -ra more_configuration <<<"${TARNVOX_MUTATION_CMAKE:-}"
 cmake -S "$copy" -B "$build" -DTARNVOX_TESTS=ON -DTARNVOX_WERROR=OFF -DCMAKE_BUILD_TYPE=Release \
+  "${more_configuration[@]}" \
   >"$work/log" 2>&1 ||
   { cat "$work/log"; exit 1; }
 build_and_test() {
   cmake --build "$build" --parallel >"$work/log" 2>&1 || return 2
-  ctest --test-dir "$build" --parallel 6 --timeout 300 >"$work/log" 2>&1 || return 1
+  ctest --test-dir "$build" --parallel 6 --timeout 300 \
+    ${TARNVOX_MUTATION_TESTS:+-R "$TARNVOX_MUTATION_TESTS"} >"$work/log" 2>&1 || return 1
 }
 if ! build_and_test; then
   echo "mutation: the unchanged copy does not pass its tests"

@@ -180,6 +180,28 @@ TEST(ScaleValue, DecidesHalvesInEveryLaw) {
   });
 }
 
+// Numbers whose every step, rounded as binary64, lands on one side of a
+// half, while the x87 unit of i386, computing with a wider mantissa and
+// rounding again when it stores, lands on the other. Found by converting
+// random patches on i386 and on amd64 and comparing the bytes.
+TEST(ScaleValue, RoundsEveryStepAsBinary64) {
+  checkScaling({
+      // Linear: (t * 255) / d is exactly 208.5, and 18.499999999999996.
+      {"filter_resonance", 0.809470588235294, 209},
+      {"filter_resonance", 0.0718235294117647, 18},
+      // SquareRoot: the root times 255 is exactly 186.5, and
+      // 251.49999999999997.
+      {"ampEnv_attack", 2.139623221837754, 187},
+      {"ampEnv_decay", 3.890949634755863, 251},
+      // Logarithmic: exactly 166.5 and 162.5.
+      {"lfo1_rate", 2.50012726509507, 167},
+      {"filter_cutoff", 1632.280158650365, 163},
+      // Bipolar: the quotient plus 128 is exactly 38.5 and 165.5.
+      {"filter_resModDepth", -0.6922265625, 39},
+      {"filter_modDepth", 2343.749999999999, 166},
+  });
+}
+
 // Overflowing, infinite and NaN numbers never depend on what the rounding
 // does with them: they saturate, except that a flag counts NaN as on.
 TEST(ScaleValue, SaturatesNonFiniteNumbersInEveryLaw) {
