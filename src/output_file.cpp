@@ -73,8 +73,9 @@ int createReplacement(int folder, mode_t mode, ReplacementName& name) {
   for (int trial = 0; trial < kNameTrials; ++trial) {
     std::uint64_t bits = nextRandom(state);
     for (std::size_t i = kReplacementPrefix.size(); i + 1 < name.size(); ++i) {
-      name[i] = kNameCharacters[bits % kNameCharacters.size()];
-      bits /= kNameCharacters.size();
+      const std::uint64_t count = kNameCharacters.size();
+      name[i] = kNameCharacters[static_cast<std::size_t>(bits % count)];
+      bits /= count;
     }
     const int fd =
         openat(folder, name.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);

@@ -183,7 +183,10 @@ t 1 '' "Tarnvox: cannot write $long_path\\n"  "mkdir -p $long_folder; tarnvox ba
 # replacement; written in place, the table is whole before the signal acts
 t 129 '' '' "echo old > out.asm; $fault=sighup tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
 t 130 '' '' "echo old > out.asm; $fault=sigint tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
-t 131 '' '' "ulimit -c 0; echo old > out.asm; $fault=sigquit tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+# qemu-user writes a line of its own for a signal that dumps core.
+if [[ -n ${TARNVOX_EMULATED:-} ]]; then skip "under qemu-user, which reports SIGQUIT itself"; else
+  t 131 '' '' "ulimit -c 0; echo old > out.asm; $fault=sigquit tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+fi
 t 143 '' '' "$fault=sigterm tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "[ ! -e out.asm ] && $no_strays"
 t 143 '' '' "echo old > out.asm; ln out.asm other.asm; $fault=sigterm tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
 

@@ -29,10 +29,19 @@ cmake -S "$copy" -B "$build" -DTARNVOX_TESTS=ON -DTARNVOX_WERROR=OFF -DCMAKE_BUI
   "${more_configuration[@]}" \
   >"$work/log" 2>&1 ||
   { cat "$work/log"; exit 1; }
+suite() { ctest --test-dir "$build" --parallel 6 --timeout 300 "$@" >"$work/log" 2>&1; }
+# GoogleTest's cases, named Suite.Case, run in a second or two, and most
+# mutants fall to them; the scripts' cases, named without a dot, take the
+# rest of the suite's time, so they run only for a mutant that the first
+# part spares.
 build_and_test() {
   cmake --build "$build" --parallel >"$work/log" 2>&1 || return 2
-  ctest --test-dir "$build" --parallel 6 --timeout 300 \
-    ${TARNVOX_MUTATION_TESTS:+-R "$TARNVOX_MUTATION_TESTS"} >"$work/log" 2>&1 || return 1
+  if [[ -n ${TARNVOX_MUTATION_TESTS:-} ]]; then
+    suite -R "$TARNVOX_MUTATION_TESTS" || return 1
+    return 0
+  fi
+  suite -R '\.' --stop-on-failure || return 1
+  suite -E '\.' || return 1
 }
 if ! build_and_test; then
   echo "mutation: the unchanged copy does not pass its tests"
