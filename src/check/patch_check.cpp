@@ -276,9 +276,9 @@ class Checker {
   void checkNested() {
     std::vector<std::size_t> topLevelKeys;
     topLevelKeys.reserve(json_.members.size());
-    for (const JsonMember& member : json_.members) {
-      topLevelKeys.push_back(member.keyOffset);  // in file order, so sorted
-    }
+    // In file order, so sorted.
+    std::transform(json_.members.begin(), json_.members.end(), std::back_inserter(topLevelKeys),
+                   [](const JsonMember& member) { return member.keyOffset; });
     const auto isTopLevel = [&topLevelKeys](std::size_t offset) {
       return std::binary_search(topLevelKeys.begin(), topLevelKeys.end(), offset);
     };
