@@ -83,7 +83,7 @@ class MemberCollector {
         continue;
       }
       std::size_t backslashes = 0;
-      while (text_[at - 1 - backslashes] == '\\') {
+      while (backslashes < at && text_[at - 1 - backslashes] == '\\') {
         ++backslashes;
       }
       if (backslashes % 2 == 0) {

@@ -68,6 +68,13 @@ TEST(JsonReading, RefusesWhatIsNotJsonWithTheOffsetOfTheFault) {
   }
 }
 
+TEST(JsonReading, TakesARootThatIsNoObject) {
+  const JsonReading reading = readJson("\"osc0_gain\"");
+  EXPECT_TRUE(reading.parsed);
+  EXPECT_FALSE(reading.rootIsObject);
+  EXPECT_TRUE(reading.members.empty());
+}
+
 TEST(JsonReading, TakesNanAndInfinityAsPythonWritesThem) {
   const JsonReading reading = readJson("{\"a\": NaN, \"b\": -Infinity}");
   ASSERT_TRUE(reading.parsed);
