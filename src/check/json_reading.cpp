@@ -188,6 +188,10 @@ JsonReading readJson(std::string_view text) {
   std::vector<std::size_t> tooBig;
   for (;;) {
     std::string json(text.substr(0, nul));
+    // The UTF-8 check takes a sequence's three bytes after its first before
+    // it looks at them, past the NUL that ends the text when the sequence
+    // is cut short; they land on these.
+    json.append(3, '\0');
     for (const std::size_t start : tooBig) {
       for (std::size_t at = start; at < json.size() && isNumberByte(json[at]); ++at) {
         json[at] = ' ';
