@@ -74,22 +74,14 @@ class MemberCollector {
   [[nodiscard]] std::size_t end() const { return base_ + stream_.Tell(); }
 
   // The quote that opens the string just read: the last quote before its
-  // closing one that no backslash escapes.
+  // closing one with no backslash before it. Inside a string every quote
+  // has one, and what comes before a string's opening quote is never one.
   [[nodiscard]] std::size_t openingQuote() const {
     std::size_t at = end() - 1;
-    for (;;) {
+    do {
       --at;
-      if (text_[at] != '"') {
-        continue;
-      }
-      std::size_t backslashes = 0;
-      while (backslashes < at && text_[at - 1 - backslashes] == '\\') {
-        ++backslashes;
-      }
-      if (backslashes % 2 == 0) {
-        return at;
-      }
-    }
+    } while (text_[at] != '"' || (at > 0 && text_[at - 1] == '\\'));
+    return at;
   }
 
   bool value(JsonKind kind, std::size_t length) {

@@ -213,7 +213,7 @@ class Checker {
       }
       if (findMappingByName(member.rawKey)) {
         checkParameter(member, anyPair);
-      } else if (member.kind != JsonKind::Number && !isIgnoredField(member.rawKey)) {
+      } else if (member.kind != JsonKind::Number) {
         if (const auto nearest = nearestParameter(member.rawKey)) {
           add(member.keyOffset, Severity::Warning,
               quoted(member.rawKey) + " is no parameter, and its value is " +

@@ -68,6 +68,12 @@ TEST(JsonReading, RefusesWhatIsNotJsonWithTheOffsetOfTheFault) {
   }
 }
 
+TEST(JsonReading, NamesANulByteAsTheFault) {
+  const JsonReading reading = readJson(std::string("{\"a\": \"\0\"}", 10));
+  EXPECT_EQ(reading.errorOffset, 7U);
+  EXPECT_EQ(reading.error, "a NUL byte, which JSON does not allow");
+}
+
 TEST(JsonReading, TakesARootThatIsNoObject) {
   const JsonReading reading = readJson("\"osc0_gain\"");
   EXPECT_TRUE(reading.parsed);
@@ -113,6 +119,10 @@ TEST(EditDistance, SuggestsTheNearestParameterFirstInTableOrder) {
   EXPECT_EQ(nearestParameter("filterCutoff"), std::optional<std::size_t>{34});
   EXPECT_EQ(nearestParameter("master_volume"), std::nullopt);
   EXPECT_EQ(nearestParameter("r"), std::nullopt);
+  EXPECT_EQ(nearestParameter("osc_gian"), std::optional<std::size_t>{1});  // two edits
+  EXPECT_EQ(nearestParameter("oc_gian"), std::nullopt);                    // three
+  // A name is never its own near miss.
+  EXPECT_EQ(nearestParameter("osc0_gain"), std::optional<std::size_t>{13});
 }
 
 TEST(LineIndex, CountsLinesByNewlineAndColumnsInBytes) {
