@@ -3,12 +3,13 @@
 # holding copies of the fixture patches, then compares its exit status,
 # standard output and standard error byte for byte with what is expected.
 #
-# usage: driver.sh <tarnvox binary> <cases file>
+# usage: driver.sh <binary> <cases file>
 #
 # A case is one line:  t STATUS STDOUT STDERR COMMAND [CHECK]
 #   STDOUT, STDERR  @name for a file in expected/, or text with \n escapes
-#   COMMAND         a bash command run in the case's folder; `tarnvox` is
-#                   the binary under test
+#   COMMAND         a bash command run in the case's folder; the binary
+#                   under test goes by its own name, `tarnvox` or
+#                   `tarnvox-check`
 #   CHECK           a bash command run there afterwards that must succeed,
 #                   for files; $EXPECTED names the expected/ folder
 # A case that this machine cannot run calls `skip REASON` instead of t.
@@ -26,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 # A case may run the converter as another user, in its own folder.
 chmod 711 "$work"
 mkdir "$work/bin"
-ln -s "$binary" "$work/bin/tarnvox"
+ln -s "$binary" "$work/bin/$(basename "$binary")"
 export PATH="$work/bin:$PATH"
 
 passed=0
