@@ -23,9 +23,12 @@ mkdir "$copy"
 (cd "$source" && git ls-files -z | xargs -0 cp --parents -t "$copy")
 echo "mutation: building and testing the unchanged copy"
 # Warnings are not errors here: a mutant that leaves a variable unused must
-# still be killed by a test, not by the compiler.
+# still be killed by a test, not by the compiler. Without link-time
+# optimisation a mutant's build takes under 2 s instead of 13 s on two cores,
+# and what the tests see is the same program.
 read -ra more_configuration <<<"${TARNVOX_MUTATION_CMAKE:-}"
 cmake -S "$copy" -B "$build" -DTARNVOX_TESTS=ON -DTARNVOX_WERROR=OFF -DCMAKE_BUILD_TYPE=Release \
+  -DTARNVOX_LTO=OFF \
   "${more_configuration[@]}" \
   >"$work/log" 2>&1 ||
   { cat "$work/log"; exit 1; }
