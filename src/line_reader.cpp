@@ -11,6 +11,7 @@ bool LineReader::refill() {
   }
   const std::size_t kept = end_ - position_;
   std::memmove(block_.data(), block_.data() + position_, kept);
+  blockStart_ += position_;
   position_ = 0;
   const std::size_t wanted = kReadBlockSize - kept;
   const std::size_t got = std::fread(block_.data() + kept, 1, wanted, stream_);

@@ -87,6 +87,12 @@ class LineReader {
   // Gives the next line itself, as lineOf(window) of the next window.
   bool next(std::string_view& line);
 
+  // Where `at`, a character of the current window, stands in the stream:
+  // the count of bytes before it. Checks that point at a line need it.
+  [[nodiscard]] std::size_t offsetOf(const char* at) const {
+    return blockStart_ + static_cast<std::size_t>(at - block_.data());
+  }
+
  private:
   // Seven bytes of leading spaces, then a whole window.
   static constexpr std::size_t kRoomForQuickWindow = 7 + kMaxScanChars;
@@ -104,6 +110,8 @@ class LineReader {
   void skipRestOfLine();
 
   std::FILE* stream_;
+  // The stream offset of the block's first byte.
+  std::size_t blockStart_ = 0;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   std::size_t quickEnd_ = 0;

@@ -1,36 +1,10 @@
 #include "patch_reader.h"
 
-#include <array>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "line_reader.h"
-#include "line_scan.h"
-#include "params/mapping_table.h"
-#include "params/scaling.h"
-
 namespace {
-
-// Whether the window's line holds a pair. The fast matcher reads the window
-// in place; only a line it is not sure of is cut out for sscanf.
-bool scanWindow(LineReader& reader, std::string_view window, ScannedPair& pair) {
-  switch (scanCommonShape(window, pair)) {
-    case FastScan::Pair:
-      reader.endLine(pair.rest);
-      return true;
-    case FastScan::NoPair:
-      reader.endLine(window.data());
-      return false;
-    case FastScan::Unsure: {
-      const std::string_view line = LineReader::lineOf(window);
-      reader.endLine(line.data() + line.size());
-      return scanWithSscanf(line, pair);
-    }
-  }
-  return false;
-}
 
 // The unknown-field messages, gathered and written a megabyte at a time:
 // writing a million of them one by one costs far more than reading the
@@ -95,33 +69,14 @@ long long readPatch(std::FILE* patch, const char* patchPath, PatchValues& values
                     std::FILE* messages) {
   LineReader reader(patch);
   UnknownFieldMessages unknownFieldMessages(messages, patchPath);
-  std::string_view window;
-  ScannedPair pair;
-  long long unknownFields = 0;
-  // Only the last number of a row counts, so each row is scaled once, after
-  // the reading; scaling is pure, so the bytes are the same.
-  std::array<std::optional<double>, kMappingCount> lastNumbers{};
-  while (reader.nextWindow(window)) {
-    if (!scanWindow(reader, window, pair)) {
-      continue;
-    }
-    if (const auto position = findMappingByName(pair.key)) {
-      lastNumbers[*position] = pair.number;
-      continue;
-    }
-    if (isIgnoredField(pair.key)) {
-      continue;
-    }
-    unknownFieldMessages.report(pair.key);
-    ++unknownFields;
-  }
+  const long long unknownFields =
+      readPatchLines(reader, values,
+                     [&unknownFieldMessages](std::string_view, const ScannedPair& pair,
+                                             LineMeaning meaning, std::size_t) {
+                       if (meaning == LineMeaning::Unknown) {
+                         unknownFieldMessages.report(pair.key);
+                       }
+                     });
   unknownFieldMessages.flush();
-  for (std::size_t position = 0; position < kMappingCount; ++position) {
-    if (!lastNumbers[position]) {
-      continue;
-    }
-    const MappingRow& row = mappings[position];
-    values.rows[position] = {scaleValue(row.kind, row.low, row.high, *lastNumbers[position]), true};
-  }
   return unknownFields;
 }

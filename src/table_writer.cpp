@@ -1,6 +1,9 @@
 #include "table_writer.h"
 
-#include "params/mapping_table.h"
+void writeRowLine(std::FILE* out, const MappingRow& row, int value, const char* mark) {
+  std::fprintf(out, "  0x%02X 0d%-3d              ; %.*s%s\n", row.code, value,
+               static_cast<int>(row.comment.size()), row.comment.data(), mark);
+}
 
 void writeTable(std::FILE* out, const char* label, const char* patchPath, const PatchValues& values,
                 int pairCount) {
@@ -17,9 +20,7 @@ void writeTable(std::FILE* out, const char* label, const char* patchPath, const 
     if (!value.isSet) {
       continue;
     }
-    const MappingRow& row = mappings[position];
     const char* mark = values.defaultedRow == position ? ", which this patch predates" : "";
-    std::fprintf(out, "  0x%02X 0d%-3d              ; %.*s%s\n", row.code, value.value,
-                 static_cast<int>(row.comment.size()), row.comment.data(), mark);
+    writeRowLine(out, mappings[position], value.value, mark);
   }
 }

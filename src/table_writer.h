@@ -3,7 +3,12 @@
 
 #include <cstdio>
 
+#include "params/mapping_table.h"
 #include "patch_values.h"
+
+// Writes the line that `row` gives with the device byte `value`; `mark`
+// follows the comment.
+void writeRowLine(std::FILE* out, const MappingRow& row, int value, const char* mark);
 
 // Writes the header, the pair count and one line per set row in table order.
 // Whether it all arrived is for the caller to check on the stream.
