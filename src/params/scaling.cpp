@@ -44,3 +44,22 @@ std::uint8_t scaleValue(ScaleKind kind, double low, double high, double x) {
   // Only reachable with a value outside the enumeration.
   return 0;
 }
+
+std::optional<ScaleRange> scaleRange(ScaleKind kind, double low, double high) {
+  switch (kind) {
+    case ScaleKind::Direct:
+      return ScaleRange{0.0, 255.0};
+    case ScaleKind::Flag:
+      return std::nullopt;
+    case ScaleKind::Linear:
+    case ScaleKind::Logarithmic:
+      return ScaleRange{low, high};
+    case ScaleKind::SquareRoot:
+      return ScaleRange{0.0, high};
+    case ScaleKind::Bipolar:
+      return ScaleRange{-high, high};
+    case ScaleKind::Offset:
+      return ScaleRange{-kCentre, kFullScale - kCentre};
+  }
+  return std::nullopt;
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 enum class ScaleKind : std::uint8_t {
   Direct = 0,
@@ -29,3 +30,12 @@ std::uint8_t clampByte(double x);
 // The device byte for patch number `x` under the law `kind` with the row's
 // bounds. `low` and `high` are read only by the laws that need them.
 std::uint8_t scaleValue(ScaleKind kind, double low, double high, double x);
+
+// The numbers that a law spreads over the device's bytes: every number below
+// `lowest` gives the byte of `lowest`, every one above `highest` that of
+// `highest`, and NaN lies outside. Flag rows take any number and have none.
+struct ScaleRange {
+  double lowest;
+  double highest;
+};
+std::optional<ScaleRange> scaleRange(ScaleKind kind, double low, double high);

@@ -1,0 +1,248 @@
+#include "check/check_run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/explain.h"
+#include "check/patch_check.h"
+#include "output_file.h"
+
+#ifndef TARNVOX_VERSION
+#error "the build names the version in TARNVOX_VERSION"
+#endif
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: tarnvox-check [options] <patch.json>...\n"
+    "\n"
+    "Checks mellowDeck patches against what the converter, tarnvox, reads in them.\n"
+    "Each patch is read twice: line by line, by the converter's own reader, and as\n"
+    "JSON. Every place where the two readings disagree is reported.\n"
+    "\n"
+    "Options:\n"
+    "  --label NAME  also check that NAME is a label the device's assembler takes:\n"
+    "                a letter or an underscore, then only letters, digits and\n"
+    "                underscores\n"
+    "  --explain     list every line of each patch on standard output, with what\n"
+    "                the converter makes of it: its pair and the table line that\n"
+    "                gives, or why it gives nothing\n"
+    "  --help        show this text and exit\n"
+    "  --version     show the version and exit\n"
+    "  --            end the options: every later argument is a patch\n"
+    "A patch named - is read from standard input and called <stdin> in reports.\n"
+    "\n"
+    "Reports go to standard error, one line each, as compilers write them:\n"
+    "  PATCH:LINE:COLUMN: error|warning|note: TEXT\n"
+    "with lines counted by newline from 1 and columns in bytes from 1, and end in\n"
+    "one line with the counts when anything was found.\n"
+    "  error    a field that the converter does not know, so that it refuses the\n"
+    "           patch; or, with --label, a label that the assembler refuses\n"
+    "  warning  a place where the converter reads the patch otherwise than JSON\n"
+    "           does: a parameter whose value is not a number, a number that it\n"
+    "           does not see or takes from inside a nested value, a key that\n"
+    "           comes again, a value outside its parameter's range, a likely\n"
+    "           typo in a key, a patch that gives no pair at all, or text that\n"
+    "           is not JSON\n"
+    "  note     what the converter adds on its own, such as the level source of\n"
+    "           an older patch, or where an earlier key stood\n"
+    "\n"
+    "Exit status: 0 when nothing but notes was found, 1 for any error or warning,\n"
+    "2 for a usage error or a patch that cannot be read.\n";
+
+constexpr const char* kTryHelp = "Try 'tarnvox-check --help'.\n";
+
+struct Options {
+  const char* label = nullptr;
+  bool explain = false;
+  std::vector<const char*> patches;
+};
+
+struct Counts {
+  long long errors = 0;
+  long long warnings = 0;
+  long long notes = 0;
+
+  void add(Severity severity) {
+    switch (severity) {
+      case Severity::Error:
+        ++errors;
+        return;
+      case Severity::Warning:
+        ++warnings;
+        return;
+      case Severity::Note:
+        ++notes;
+        return;
+    }
+  }
+};
+
+enum class Parse { Run, Help, Version, Usage };
+
+Parse parseArguments(int argc, const char* const* argv, Options& options) {
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (optionsEnded || argument == "-" || argument.substr(0, 1) != "-") {
+      options.patches.push_back(argv[i]);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help") {
+      return Parse::Help;
+    } else if (argument == "--version") {
+      return Parse::Version;
+    } else if (argument == "--explain") {
+      options.explain = true;
+    } else if (argument == "--label") {
+      if (i + 1 == argc) {
+        std::fputs("tarnvox-check: --label needs a name\n", stderr);
+        return Parse::Usage;
+      }
+      options.label = argv[++i];
+    } else if (argument.substr(0, 8) == "--label=") {
+      options.label = argv[i] + 8;
+    } else {
+      std::fprintf(stderr, "tarnvox-check: unknown option '%s'\n", argv[i]);
+      return Parse::Usage;
+    }
+  }
+  if (options.patches.empty()) {
+    std::fputs("tarnvox-check: no patch named\n", stderr);
+    return Parse::Usage;
+  }
+  return Parse::Run;
+}
+
+bool isLabelStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+bool isLabelChar(char c) { return isLabelStart(c) || (c >= '0' && c <= '9'); }
+
+// The assembler's label rule, taken narrow: what it takes beyond this is
+// not known, and a table it refuses breaks the build later and further
+// from the patch.
+bool isAssemblerLabel(std::string_view label) {
+  if (label.empty() || !isLabelStart(label[0])) {
+    return false;
+  }
+  for (const char c : label) {
+    if (!isLabelChar(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The whole of `stream`, or false after a read error.
+bool readAll(std::FILE* stream, std::string& text) {
+  std::vector<char> block(std::size_t{64} * 1024);
+  for (;;) {
+    const std::size_t got = std::fread(block.data(), 1, block.size(), stream);
+    text.append(block.data(), got);
+    if (got < block.size()) {
+      return std::ferror(stream) == 0;
+    }
+  }
+}
+
+const char* severityName(Severity severity) {
+  switch (severity) {
+    case Severity::Error:
+      return "error";
+    case Severity::Warning:
+      return "warning";
+    case Severity::Note:
+      return "note";
+  }
+  return "note";
+}
+
+void report(const char* path, const LineIndex& lines, const Diagnostic& diagnostic,
+            Counts& counts) {
+  std::fprintf(stderr, "%s:%zu:%zu: %s: %s\n", path, lines.lineOf(diagnostic.offset),
+               lines.columnOf(diagnostic.offset), severityName(diagnostic.severity),
+               diagnostic.text.c_str());
+  counts.add(diagnostic.severity);
+}
+
+// Checks one patch; false when it cannot be read.
+bool checkOne(const char* argument, const Options& options, Counts& counts) {
+  const bool isStandardInput = std::strcmp(argument, "-") == 0;
+  const char* path = isStandardInput ? "<stdin>" : argument;
+  std::FILE* stream = isStandardInput ? stdin : std::fopen(argument, "rb");
+  std::string text;
+  const bool read = stream != nullptr && readAll(stream, text);
+  const int error = errno;
+  if (stream != nullptr && !isStandardInput) {
+    std::fclose(stream);
+  }
+  if (!read) {
+    std::fprintf(stderr, "tarnvox-check: cannot read %s: %s\n", path, std::strerror(error));
+    return false;
+  }
+  const PatchCheck check = checkPatch(text);
+  const LineIndex lines(text);
+  for (const Finding& finding : check.findings) {
+    report(path, lines, finding.main, counts);
+    for (const Diagnostic& note : finding.notes) {
+      report(path, lines, note, counts);
+    }
+  }
+  if (options.explain) {
+    explainPatch(stdout, path, text, check);
+  }
+  return true;
+}
+
+std::string counted(long long count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+CheckStatus runCheck(int argc, const char* const* argv) {
+  Options options;
+  switch (parseArguments(argc, argv, options)) {
+    case Parse::Run:
+      break;
+    case Parse::Help:
+      std::fputs(kHelp, stdout);
+      return flushedCleanly(stdout) ? kCheckClean : kCheckUnusable;
+    case Parse::Version:
+      std::fputs("tarnvox-check " TARNVOX_VERSION "\n", stdout);
+      return flushedCleanly(stdout) ? kCheckClean : kCheckUnusable;
+    case Parse::Usage:
+      std::fputs(kTryHelp, stderr);
+      return kCheckUnusable;
+  }
+  Counts counts;
+  if (options.label != nullptr && !isAssemblerLabel(options.label)) {
+    std::fprintf(stderr,
+                 "tarnvox-check: error: the label '%s' is not one the assembler takes: a label "
+                 "starts with a letter or an underscore and holds only letters, digits and "
+                 "underscores\n",
+                 options.label);
+    counts.add(Severity::Error);
+  }
+  bool allRead = true;
+  for (const char* patch : options.patches) {
+    allRead = checkOne(patch, options, counts) && allRead;
+  }
+  if (counts.errors + counts.warnings + counts.notes != 0) {
+    std::fprintf(stderr, "tarnvox-check: %s, %s, %s\n", counted(counts.errors, "error").c_str(),
+                 counted(counts.warnings, "warning").c_str(),
+                 counted(counts.notes, "note").c_str());
+  }
+  if (!flushedCleanly(stdout)) {
+    std::fputs("tarnvox-check: cannot write standard output\n", stderr);
+    return kCheckUnusable;
+  }
+  if (!allRead) {
+    return kCheckUnusable;
+  }
+  return counts.errors + counts.warnings == 0 ? kCheckClean : kCheckFindings;
+}

@@ -1,0 +1,150 @@
+#include "check/explain.h"
+
+#include <algorithm>
+#include <string>
+
+#include "line_scan.h"
+#include "params/mapping_table.h"
+#include "params/scaling.h"
+#include "table_writer.h"
+
+namespace {
+
+// Enough of a line to recognise it; the rest is marked as left out.
+constexpr std::size_t kShownChars = 100;
+
+// The line as it stands, control bytes written as \xHH so that the listing
+// stays one line per line.
+void writeLineText(std::FILE* out, std::string_view line) {
+  const std::string_view shown = line.substr(0, kShownChars);
+  for (const char c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && c != '\t') {
+      std::fprintf(out, "\\x%02X", byte);
+    } else {
+      std::fputc(c, out);
+    }
+  }
+  if (shown.size() < line.size()) {
+    std::fputs("...", out);
+  }
+  std::fputc('\n', out);
+}
+
+const JsonMember* memberAt(const PatchCheck& check, std::size_t offset) {
+  const auto& members = check.json.members;
+  const auto found = std::find_if(members.begin(), members.end(),
+                                  [offset](const JsonMember& m) { return m.keyOffset == offset; });
+  return found == members.end() ? nullptr : &*found;
+}
+
+// The later line that sets the same row, if any: the converter keeps the
+// last number of a row.
+const ConverterLine* replacement(const PatchCheck& check, const ConverterLine& line) {
+  const auto& lines = check.converter.lines;
+  const ConverterLine* last = nullptr;
+  for (const ConverterLine& each : lines) {
+    if (each.offset > line.offset && each.meaning == LineMeaning::Known && each.row == line.row) {
+      last = &each;
+    }
+  }
+  return last;
+}
+
+void explainNoPair(std::FILE* out, std::string_view text, const PatchCheck& check,
+                   const ConverterLine& line) {
+  const char first = line.offset < text.size() ? text[line.offset] : '\n';
+  if (first == '\n' || line.offset == text.size()) {
+    std::fputs("nothing but white space\n", out);
+    return;
+  }
+  if (first != '"') {
+    const auto byte = static_cast<unsigned char>(first);
+    if (byte < 0x20 || byte >= 0x7F) {
+      std::fprintf(out, "no pair: the line starts with the byte \\x%02X, not with a quote\n", byte);
+    } else {
+      std::fprintf(out, "no pair: the line starts with '%c', not with a quote\n", first);
+    }
+    return;
+  }
+  if (const JsonMember* member = memberAt(check, line.offset)) {
+    if (member->kind != JsonKind::Number) {
+      std::fprintf(out, "no pair: %s is %s, not a number\n", member->rawKey.c_str(),
+                   std::string(describeKind(member->kind)).c_str());
+      return;
+    }
+  }
+  std::fputs("no pair: no key, colon and number from the line's start\n", out);
+}
+
+void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
+                 const LineIndex& lines, const ConverterLine& line) {
+  switch (line.meaning) {
+    case LineMeaning::NoPair:
+      explainNoPair(out, text, check, line);
+      return;
+    case LineMeaning::Ignored:
+      std::fprintf(out, "%s %g: passed over, the device has no such parameter\n", line.key.c_str(),
+                   line.number);
+      return;
+    case LineMeaning::Unknown:
+      std::fprintf(out, "%s %g: unknown field, so the converter refuses the patch\n",
+                   line.key.c_str(), line.number);
+      return;
+    case LineMeaning::Known: {
+      if (const ConverterLine* later = replacement(check, line)) {
+        std::fprintf(out, "%s %g: replaced by line %zu\n", line.key.c_str(), line.number,
+                     lines.lineOf(later->offset));
+        return;
+      }
+      const MappingRow& row = mappings[line.row];
+      std::fprintf(out, "%s %g gives", line.key.c_str(), line.number);
+      writeRowLine(out, row, scaleValue(row.kind, row.low, row.high, line.number), "");
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
+                  const PatchCheck& check) {
+  const LineIndex lines(text);
+  const auto& reading = check.converter.lines;
+  auto next = reading.begin();
+  // A file that ends in a newline has no line after it.
+  const std::size_t lineCount =
+      !text.empty() && text.back() == '\n' ? lines.lineCount() - 1 : lines.lineCount();
+  for (std::size_t number = 1; number <= lineCount; ++number) {
+    const std::size_t start = lines.startOf(number);
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::fprintf(out, "%.*s:%zu: ", static_cast<int>(path.size()), path.data(), number);
+    writeLineText(out, text.substr(start, end - start));
+    std::fputs("    ", out);
+    // Only a last line of white space with no newline gives the reader no
+    // window.
+    if (next == reading.end() || lines.lineOf(next->offset) != number) {
+      std::fputs("nothing but white space\n", out);
+      continue;
+    }
+    explainLine(out, text, check, lines, *next);
+    ++next;
+  }
+  const PatchValues& values = check.converter.values;
+  if (check.converter.unknownFields != 0) {
+    std::fprintf(out, "%.*s: %lld unknown field%s, so the converter writes no table\n",
+                 static_cast<int>(path.size()), path.data(), check.converter.unknownFields,
+                 check.converter.unknownFields == 1 ? "" : "s");
+    return;
+  }
+  if (values.defaultedRow) {
+    const std::size_t position = *values.defaultedRow;
+    std::fprintf(out, "%.*s: no %.*s, so the converter adds", static_cast<int>(path.size()),
+                 path.data(), static_cast<int>(mappings[position].name.size()),
+                 mappings[position].name.data());
+    writeRowLine(out, mappings[position], values.rows[position].value,
+                 ", which this patch predates");
+  }
+  std::fprintf(out, "%.*s: %d pair%s in the table\n", static_cast<int>(path.size()), path.data(),
+               countSetRows(values), countSetRows(values) == 1 ? "" : "s");
+}

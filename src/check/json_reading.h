@@ -1,0 +1,35 @@
+// The patch read as JSON, by a parser of its own, for the checker to hold
+// against the converter's reading: where each top-level member's key and
+// value stand, and what kind of value it is.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class JsonKind { Number, True, False, Null, String, Object, Array };
+
+struct JsonMember {
+  std::string rawKey;         // the bytes between the key's quotes, escapes kept
+  std::size_t keyOffset = 0;  // of the key's opening quote
+  JsonKind kind = JsonKind::Null;
+  std::size_t valueOffset = 0;  // of the value's first byte
+};
+
+struct JsonReading {
+  bool parsed = false;
+  bool rootIsObject = false;
+  // The members of the root object, in file order; for text that does not
+  // parse, those before the fault.
+  std::vector<JsonMember> members;
+  std::size_t errorOffset = 0;
+  std::string error;  // what the parser found wrong, when it did
+};
+
+// Reads `text`, a whole patch. A UTF-8 byte order mark before it is passed
+// over; offsets count it all the same.
+JsonReading readJson(std::string_view text);
+
+// "a string", "true" and so on, for messages.
+std::string_view describeKind(JsonKind kind);

@@ -1,0 +1,343 @@
+#include "check/patch_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "check/edit_distance.h"
+#include "level_source_default.h"
+#include "line_scan.h"
+#include "params/mapping_table.h"
+#include "params/scaling.h"
+
+namespace {
+
+// The converter's reading of `text`, by the library's own loop.
+ConverterReading readAsConverter(std::string_view text) {
+  ConverterReading reading;
+  // fmemopen wants a writable buffer even to read; "r" never writes to it.
+  static char empty = '\0';
+  char* bytes = text.empty() ? &empty : const_cast<char*>(text.data());  // NOLINT
+  std::FILE* stream = fmemopen(bytes, text.size(), "r");
+  if (stream == nullptr) {
+    return reading;
+  }
+  LineReader reader(stream);
+  reading.unknownFields =
+      readPatchLines(reader, reading.values,
+                     [&reader, &reading](std::string_view window, const ScannedPair& pair,
+                                         LineMeaning meaning, std::size_t row) {
+                       ConverterLine line;
+                       line.offset = reader.offsetOf(window.data());
+                       line.meaning = meaning;
+                       if (meaning != LineMeaning::NoPair) {
+                         line.key = std::string(pair.key);
+                         line.number = pair.number;
+                         line.row = row;
+                       }
+                       reading.lines.push_back(std::move(line));
+                     });
+  std::fclose(stream);
+  if (reading.unknownFields == 0) {
+    applyLevelSourceDefault(reading.values);
+  }
+  return reading;
+}
+
+std::string quoted(std::string_view text) {
+  std::string out = "'";
+  out.append(text).append("'");
+  return out;
+}
+
+std::string formatNumber(double number) {
+  char buffer[32];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
+  std::snprintf(buffer, sizeof buffer, "%g", number);
+  return buffer;
+}
+
+std::string didYouMean(std::string_view key) {
+  const auto nearest = nearestParameter(key);
+  if (!nearest) {
+    return "";
+  }
+  return "; did you mean " + quoted(mappings[*nearest].name) + "?";
+}
+
+class Checker {
+ public:
+  Checker(std::string_view text, PatchCheck& check)
+      : text_(text), check_(check), lines_(text), converter_(check.converter), json_(check.json) {}
+
+  void run() {
+    for (const ConverterLine& line : converter_.lines) {
+      checkConverterLine(line);
+    }
+    if (!json_.parsed) {
+      add(json_.errorOffset, Severity::Warning, "this is not JSON: " + json_.error);
+    }
+    const bool anyPair =
+        std::any_of(converter_.lines.begin(), converter_.lines.end(),
+                    [](const ConverterLine& line) { return line.meaning != LineMeaning::NoPair; });
+    if (!anyPair) {
+      add(0, Severity::Warning,
+          "the converter finds no pair in this patch, so its table holds the older-patch "
+          "default alone: " +
+              noPairCause());
+    }
+    if (json_.parsed) {
+      checkMembers(anyPair);
+      checkNested();
+    }
+    if (converter_.values.defaultedRow) {
+      const MappingRow& row = mappings[*converter_.values.defaultedRow];
+      add(0, Severity::Note,
+          "no " + std::string(row.name) + " in this patch: the converter supplies " +
+              std::to_string(kDefaultLevelSource) + ", marked as predating it");
+    }
+    std::stable_sort(
+        check_.findings.begin(), check_.findings.end(),
+        [](const Finding& a, const Finding& b) { return a.main.offset < b.main.offset; });
+  }
+
+ private:
+  Finding& add(std::size_t offset, Severity severity, std::string text) {
+    check_.findings.push_back({{offset, severity, std::move(text)}, {}});
+    return check_.findings.back();
+  }
+
+  void checkConverterLine(const ConverterLine& line) {
+    switch (line.meaning) {
+      case LineMeaning::Unknown:
+        add(line.offset, Severity::Error,
+            "unknown field " + quoted(line.key) + ": the converter refuses the whole patch" +
+                didYouMean(line.key));
+        return;
+      case LineMeaning::Known:
+        checkRange(line);
+        return;
+      case LineMeaning::NoPair:
+      case LineMeaning::Ignored:
+        return;
+    }
+  }
+
+  void checkRange(const ConverterLine& line) {
+    const MappingRow& row = mappings[line.row];
+    const auto range = scaleRange(row.kind, row.low, row.high);
+    if (!range || (line.number >= range->lowest && line.number <= range->highest)) {
+      return;
+    }
+    const int byte = scaleValue(row.kind, row.low, row.high, line.number);
+    add(numberOffset(line), Severity::Warning,
+        line.key + " " + formatNumber(line.number) + " lies outside " +
+            formatNumber(range->lowest) + " to " + formatNumber(range->highest) +
+            ", so the device gets " + std::to_string(byte));
+  }
+
+  // Where the number of a pair line starts: after the key's closing quote,
+  // white space, the colon and white space, as the scan read them.
+  [[nodiscard]] std::size_t numberOffset(const ConverterLine& line) const {
+    std::size_t at = line.offset + line.key.size() + 2;
+    while (at < text_.size() && (isScanSpace(text_[at]) || text_[at] == ':')) {
+      ++at;
+    }
+    return at;
+  }
+
+  [[nodiscard]] std::string noPairCause() const {
+    if (text_.empty()) {
+      return "the patch is empty";
+    }
+    const std::string_view start = text_.substr(0, 2);
+    if (start == "\xFF\xFE" || start == "\xFE\xFF") {
+      return "it is UTF-16, and the converter reads UTF-8";
+    }
+    if (text_.find('\0') != std::string_view::npos) {
+      return "it holds NUL bytes, as a UTF-16 file does";
+    }
+    const bool oneLine =
+        lines_.lineCount() == 1 || (lines_.lineCount() == 2 && text_.back() == '\n');
+    if (oneLine && text_.find('\r') != std::string_view::npos) {
+      return "its lines end in a carriage return alone, which the converter does not take for a "
+             "line end";
+    }
+    if (oneLine) {
+      return "it is all on one line, and the converter reads one pair a line, from the line's "
+             "start";
+    }
+    if (!json_.parsed) {
+      return "it is not JSON";
+    }
+    return "no line holds a key, a colon and a number together";
+  }
+
+  [[nodiscard]] const ConverterLine* converterLineAt(std::size_t offset) const {
+    const auto found = std::lower_bound(
+        converter_.lines.begin(), converter_.lines.end(), offset,
+        [](const ConverterLine& line, std::size_t at) { return line.offset < at; });
+    return found != converter_.lines.end() && found->offset == offset ? &*found : nullptr;
+  }
+
+  // The converter's window on the line of `offset`, if any began there.
+  [[nodiscard]] const ConverterLine* converterLineOn(std::size_t offset) const {
+    const std::size_t line = lines_.lineOf(offset);
+    const std::size_t start = lines_.startOf(line);
+    const auto found = std::lower_bound(
+        converter_.lines.begin(), converter_.lines.end(), start,
+        [](const ConverterLine& each, std::size_t at) { return each.offset < at; });
+    if (found == converter_.lines.end() || lines_.lineOf(found->offset) != line) {
+      return nullptr;
+    }
+    return &*found;
+  }
+
+  void checkMembers(bool anyPair) {
+    const auto& members = json_.members;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const JsonMember& member = members[i];
+      for (std::size_t j = i; j-- > 0;) {
+        if (members[j].rawKey == member.rawKey) {
+          Finding& finding =
+              add(member.keyOffset, Severity::Warning, quoted(member.rawKey) + " comes again");
+          finding.notes.push_back({members[j].keyOffset, Severity::Note,
+                                   "the earlier " + quoted(member.rawKey) + " is here"});
+          break;
+        }
+      }
+      if (findMappingByName(member.rawKey)) {
+        checkParameter(member, anyPair);
+      } else if (member.kind != JsonKind::Number && !isIgnoredField(member.rawKey)) {
+        if (const auto nearest = nearestParameter(member.rawKey)) {
+          add(member.keyOffset, Severity::Warning,
+              quoted(member.rawKey) + " is no parameter, and its value is " +
+                  std::string(describeKind(member.kind)) +
+                  ", so the converter passes it over in silence; did you mean " +
+                  quoted(mappings[*nearest].name) + "?");
+        }
+      }
+    }
+  }
+
+  void checkParameter(const JsonMember& member, bool anyPair) {
+    switch (member.kind) {
+      case JsonKind::Number:
+        if (anyPair && converterLineAt(member.keyOffset) == nullptr) {
+          add(member.keyOffset, Severity::Warning,
+              "the converter does not see " + member.rawKey + ": " + whyUnseen(member));
+        }
+        return;
+      case JsonKind::True:
+        add(member.valueOffset, Severity::Warning, notANumber(member) + "; write 1 for true");
+        return;
+      case JsonKind::False:
+        add(member.valueOffset, Severity::Warning, notANumber(member) + "; write 0 for false");
+        return;
+      case JsonKind::Null:
+      case JsonKind::String:
+      case JsonKind::Object:
+      case JsonKind::Array:
+        add(member.valueOffset, Severity::Warning, notANumber(member));
+        return;
+    }
+  }
+
+  static std::string notANumber(const JsonMember& member) {
+    return member.rawKey + " is " + std::string(describeKind(member.kind)) +
+           ", not a number, so the converter leaves the row out";
+  }
+
+  [[nodiscard]] std::string whyUnseen(const JsonMember& member) const {
+    const ConverterLine* line = converterLineOn(member.keyOffset);
+    if (line == nullptr || member.keyOffset - line->offset >= kMaxScanChars) {
+      return "it stands past the " + std::to_string(kMaxScanChars) +
+             " characters of its line that count";
+    }
+    if (line->offset == member.keyOffset) {
+      return "its key, colon and number are not together on one line";
+    }
+    if (line->meaning != LineMeaning::NoPair) {
+      return "another pair stands before it on the line, and only the first counts";
+    }
+    const char first = text_[line->offset];
+    if (first == '{' || first == '[') {
+      return "it stands after a brace on the same line";
+    }
+    return "its line does not start with its key";
+  }
+
+  // Pairs that the converter takes from lines that hold no top-level key.
+  void checkNested() {
+    for (const ConverterLine& line : converter_.lines) {
+      if (line.meaning != LineMeaning::Known || isTopLevelKey(line.offset)) {
+        continue;
+      }
+      add(line.offset, Severity::Warning,
+          "the converter takes " + line.key + " from inside a nested value; " +
+              relationToTopLevel(line));
+    }
+  }
+
+  [[nodiscard]] bool isTopLevelKey(std::size_t offset) const {
+    return std::any_of(json_.members.begin(), json_.members.end(),
+                       [offset](const JsonMember& member) { return member.keyOffset == offset; });
+  }
+
+  [[nodiscard]] std::string relationToTopLevel(const ConverterLine& nested) const {
+    std::optional<std::size_t> before;
+    std::optional<std::size_t> after;
+    for (const ConverterLine& line : converter_.lines) {
+      if (line.meaning != LineMeaning::Known || line.key != nested.key ||
+          !isTopLevelKey(line.offset)) {
+        continue;
+      }
+      if (line.offset < nested.offset) {
+        before = line.offset;
+      } else if (!after) {
+        after = line.offset;
+      }
+    }
+    if (after) {
+      return "the top-level value on line " + std::to_string(lines_.lineOf(*after)) +
+             " replaces it";
+    }
+    if (before) {
+      return "it replaces the top-level value on line " + std::to_string(lines_.lineOf(*before));
+    }
+    return "it stands in for a top-level value the patch does not give";
+  }
+
+  std::string_view text_;
+  PatchCheck& check_;
+  LineIndex lines_;
+  const ConverterReading& converter_;
+  const JsonReading& json_;
+};
+
+}  // namespace
+
+LineIndex::LineIndex(std::string_view text) {
+  starts_.push_back(0);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n') {
+      starts_.push_back(at + 1);
+    }
+  }
+}
+
+std::size_t LineIndex::lineOf(std::size_t offset) const {
+  return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
+                                  starts_.begin());
+}
+
+std::size_t LineIndex::columnOf(std::size_t offset) const {
+  return offset - starts_[lineOf(offset) - 1] + 1;
+}
+
+PatchCheck checkPatch(std::string_view text) {
+  PatchCheck check;
+  check.converter = readAsConverter(text);
+  check.json = readJson(text);
+  Checker(text, check).run();
+  return check;
+}

@@ -1,0 +1,65 @@
+// The check of one patch: the converter's reading, line by line through the
+// library's own reader, held against a JSON reading of the same bytes. Each
+// place where they disagree about a top-level parameter is a finding.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/json_reading.h"
+#include "patch_reader.h"
+#include "patch_values.h"
+
+enum class Severity { Error, Warning, Note };
+
+struct Diagnostic {
+  std::size_t offset = 0;  // the byte it points at
+  Severity severity = Severity::Note;
+  std::string text;
+};
+
+// One diagnostic and the notes that belong to it, which follow it.
+struct Finding {
+  Diagnostic main;
+  std::vector<Diagnostic> notes;
+};
+
+// What the converter made of one window, as its reader gave it.
+struct ConverterLine {
+  std::size_t offset = 0;  // of the window's first byte
+  LineMeaning meaning = LineMeaning::NoPair;
+  std::string key;  // for a pair
+  double number = 0.0;
+  std::size_t row = 0;  // for a Known pair
+};
+
+struct ConverterReading {
+  std::vector<ConverterLine> lines;
+  PatchValues values;  // after the older-patch default, as the converter writes them
+  long long unknownFields = 0;
+};
+
+struct PatchCheck {
+  ConverterReading converter;
+  JsonReading json;
+  std::vector<Finding> findings;  // in file order
+};
+
+// Checks `text`, a whole patch.
+PatchCheck checkPatch(std::string_view text);
+
+// Line and column, from 1, of a byte offset: lines by newline, columns in
+// bytes.
+class LineIndex {
+ public:
+  explicit LineIndex(std::string_view text);
+  [[nodiscard]] std::size_t lineOf(std::size_t offset) const;
+  [[nodiscard]] std::size_t columnOf(std::size_t offset) const;
+  [[nodiscard]] std::size_t lineCount() const { return starts_.size(); }
+  [[nodiscard]] std::size_t startOf(std::size_t line) const { return starts_[line - 1]; }
+
+ private:
+  std::vector<std::size_t> starts_;
+};
