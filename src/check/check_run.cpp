@@ -205,6 +205,10 @@ std::string counted(long long count, const char* noun) {
 }  // namespace
 
 CheckStatus runCheck(int argc, const char* const* argv) {
+  // Standard error writes each line at once when unbuffered; a patch with a
+  // million findings then spends its time in write calls. Buffered, the
+  // report goes out at exit or as the buffer fills.
+  std::setvbuf(stderr, nullptr, _IOFBF, std::size_t{64} * 1024);
   Options options;
   switch (parseArguments(argc, argv, options)) {
     case Parse::Run:
@@ -239,8 +243,10 @@ CheckStatus runCheck(int argc, const char* const* argv) {
   }
   if (!flushedCleanly(stdout)) {
     std::fputs("tarnvox-check: cannot write standard output\n", stderr);
+    std::fflush(stderr);
     return kCheckUnusable;
   }
+  std::fflush(stderr);
   if (!allRead) {
     return kCheckUnusable;
   }

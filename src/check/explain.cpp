@@ -1,6 +1,7 @@
 #include "check/explain.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "line_scan.h"
@@ -38,19 +39,6 @@ const JsonMember* memberAt(const PatchCheck& check, std::size_t offset) {
   return found == members.end() ? nullptr : &*found;
 }
 
-// The later line that sets the same row, if any: the converter keeps the
-// last number of a row.
-const ConverterLine* replacement(const PatchCheck& check, const ConverterLine& line) {
-  const auto& lines = check.converter.lines;
-  const ConverterLine* last = nullptr;
-  for (const ConverterLine& each : lines) {
-    if (each.offset > line.offset && each.meaning == LineMeaning::Known && each.row == line.row) {
-      last = &each;
-    }
-  }
-  return last;
-}
-
 void explainNoPair(std::FILE* out, std::string_view text, const PatchCheck& check,
                    const ConverterLine& line) {
   const char first = line.offset < text.size() ? text[line.offset] : '\n';
@@ -77,8 +65,12 @@ void explainNoPair(std::FILE* out, std::string_view text, const PatchCheck& chec
   std::fputs("no pair: no key, colon and number from the line's start\n", out);
 }
 
+// The offset of the last line that sets each row: the converter keeps its
+// number.
+using LastLines = std::array<std::size_t, kMappingCount>;
+
 void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
-                 const LineIndex& lines, const ConverterLine& line) {
+                 const LineIndex& lines, const LastLines& lastLines, const ConverterLine& line) {
   switch (line.meaning) {
     case LineMeaning::NoPair:
       explainNoPair(out, text, check, line);
@@ -92,9 +84,9 @@ void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
                    line.key.c_str(), line.number);
       return;
     case LineMeaning::Known: {
-      if (const ConverterLine* later = replacement(check, line)) {
+      if (const std::size_t last = lastLines[line.row]; last != line.offset) {
         std::fprintf(out, "%s %g: replaced by line %zu\n", line.key.c_str(), line.number,
-                     lines.lineOf(later->offset));
+                     lines.lineOf(last));
         return;
       }
       const MappingRow& row = mappings[line.row];
@@ -111,6 +103,12 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
                   const PatchCheck& check) {
   const LineIndex lines(text);
   const auto& reading = check.converter.lines;
+  LastLines lastLines{};
+  for (const ConverterLine& line : reading) {
+    if (line.meaning == LineMeaning::Known) {
+      lastLines[line.row] = line.offset;
+    }
+  }
   auto next = reading.begin();
   // A file that ends in a newline has no line after it.
   const std::size_t lineCount =
@@ -127,7 +125,7 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
       std::fputs("nothing but white space\n", out);
       continue;
     }
-    explainLine(out, text, check, lines, *next);
+    explainLine(out, text, check, lines, lastLines, *next);
     ++next;
   }
   const PatchValues& values = check.converter.values;

@@ -1,8 +1,10 @@
 #include "check/patch_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
-#include <optional>
+#include <iterator>
+#include <unordered_map>
 
 #include "check/edit_distance.h"
 #include "level_source_default.h"
@@ -84,6 +86,9 @@ class Checker {
           "the converter finds no pair in this patch, so its table holds the older-patch "
           "default alone: " +
               noPairCause());
+    }
+    if (json_.parsed && !json_.rootIsObject) {
+      add(0, Severity::Warning, "this JSON is no object, so it names no parameter");
     }
     if (json_.parsed) {
       checkMembers(anyPair);
@@ -172,11 +177,13 @@ class Checker {
     return "no line holds a key, a colon and a number together";
   }
 
-  [[nodiscard]] const ConverterLine* converterLineAt(std::size_t offset) const {
+  // Whether the converter read a pair from a line that starts at `offset`.
+  [[nodiscard]] bool seenByConverter(std::size_t offset) const {
     const auto found = std::lower_bound(
         converter_.lines.begin(), converter_.lines.end(), offset,
         [](const ConverterLine& line, std::size_t at) { return line.offset < at; });
-    return found != converter_.lines.end() && found->offset == offset ? &*found : nullptr;
+    return found != converter_.lines.end() && found->offset == offset &&
+           found->meaning != LineMeaning::NoPair;
   }
 
   // The converter's window on the line of `offset`, if any began there.
@@ -193,17 +200,16 @@ class Checker {
   }
 
   void checkMembers(bool anyPair) {
-    const auto& members = json_.members;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      const JsonMember& member = members[i];
-      for (std::size_t j = i; j-- > 0;) {
-        if (members[j].rawKey == member.rawKey) {
-          Finding& finding =
-              add(member.keyOffset, Severity::Warning, quoted(member.rawKey) + " comes again");
-          finding.notes.push_back({members[j].keyOffset, Severity::Note,
-                                   "the earlier " + quoted(member.rawKey) + " is here"});
-          break;
-        }
+    // Where each key stood last, for the next time it comes.
+    std::unordered_map<std::string_view, std::size_t> lastOffsets;
+    for (const JsonMember& member : json_.members) {
+      const auto [earlier, isFirst] = lastOffsets.try_emplace(member.rawKey, member.keyOffset);
+      if (!isFirst) {
+        Finding& finding =
+            add(member.keyOffset, Severity::Warning, quoted(member.rawKey) + " comes again");
+        finding.notes.push_back(
+            {earlier->second, Severity::Note, "the earlier " + quoted(member.rawKey) + " is here"});
+        earlier->second = member.keyOffset;
       }
       if (findMappingByName(member.rawKey)) {
         checkParameter(member, anyPair);
@@ -222,7 +228,7 @@ class Checker {
   void checkParameter(const JsonMember& member, bool anyPair) {
     switch (member.kind) {
       case JsonKind::Number:
-        if (anyPair && converterLineAt(member.keyOffset) == nullptr) {
+        if (anyPair && !seenByConverter(member.keyOffset)) {
           add(member.keyOffset, Severity::Warning,
               "the converter does not see " + member.rawKey + ": " + whyUnseen(member));
         }
@@ -268,41 +274,43 @@ class Checker {
 
   // Pairs that the converter takes from lines that hold no top-level key.
   void checkNested() {
+    std::vector<std::size_t> topLevelKeys;
+    topLevelKeys.reserve(json_.members.size());
+    for (const JsonMember& member : json_.members) {
+      topLevelKeys.push_back(member.keyOffset);  // in file order, so sorted
+    }
+    const auto isTopLevel = [&topLevelKeys](std::size_t offset) {
+      return std::binary_search(topLevelKeys.begin(), topLevelKeys.end(), offset);
+    };
+    // Each row's top-level lines, in file order.
+    std::array<std::vector<std::size_t>, kMappingCount> topLevelLines;
     for (const ConverterLine& line : converter_.lines) {
-      if (line.meaning != LineMeaning::Known || isTopLevelKey(line.offset)) {
+      if (line.meaning == LineMeaning::Known && isTopLevel(line.offset)) {
+        topLevelLines[line.row].push_back(line.offset);
+      }
+    }
+    for (const ConverterLine& line : converter_.lines) {
+      if (line.meaning != LineMeaning::Known || isTopLevel(line.offset)) {
         continue;
       }
       add(line.offset, Severity::Warning,
           "the converter takes " + line.key + " from inside a nested value; " +
-              relationToTopLevel(line));
+              relationToTopLevel(line, topLevelLines[line.row]));
     }
   }
 
-  [[nodiscard]] bool isTopLevelKey(std::size_t offset) const {
-    return std::any_of(json_.members.begin(), json_.members.end(),
-                       [offset](const JsonMember& member) { return member.keyOffset == offset; });
-  }
-
-  [[nodiscard]] std::string relationToTopLevel(const ConverterLine& nested) const {
-    std::optional<std::size_t> before;
-    std::optional<std::size_t> after;
-    for (const ConverterLine& line : converter_.lines) {
-      if (line.meaning != LineMeaning::Known || line.key != nested.key ||
-          !isTopLevelKey(line.offset)) {
-        continue;
-      }
-      if (line.offset < nested.offset) {
-        before = line.offset;
-      } else if (!after) {
-        after = line.offset;
-      }
-    }
-    if (after) {
+  // How a nested line of a row stands to the row's top-level lines: the
+  // converter keeps the last.
+  [[nodiscard]] std::string relationToTopLevel(const ConverterLine& nested,
+                                               const std::vector<std::size_t>& topLevel) const {
+    const auto after = std::upper_bound(topLevel.begin(), topLevel.end(), nested.offset);
+    if (after != topLevel.end()) {
       return "the top-level value on line " + std::to_string(lines_.lineOf(*after)) +
              " replaces it";
     }
-    if (before) {
-      return "it replaces the top-level value on line " + std::to_string(lines_.lineOf(*before));
+    if (after != topLevel.begin()) {
+      return "it replaces the top-level value on line " +
+             std::to_string(lines_.lineOf(*std::prev(after)));
     }
     return "it stands in for a top-level value the patch does not give";
   }

@@ -3,12 +3,13 @@
 # holding copies of the fixture patches, then compares its exit status,
 # standard output and standard error byte for byte with what is expected.
 #
-# usage: driver.sh <tarnvox binary> <cases file>
+# usage: driver.sh <binary> <cases file>
 #
 # A case is one line:  t STATUS STDOUT STDERR COMMAND [CHECK]
 #   STDOUT, STDERR  @name for a file in expected/, or text with \n escapes
-#   COMMAND         a bash command run in the case's folder; `tarnvox` is
-#                   the binary under test
+#   COMMAND         a bash command run in the case's folder; the binary
+#                   under test goes by its own name, `tarnvox` or
+#                   `tarnvox-check`
 #   CHECK           a bash command run there afterwards that must succeed,
 #                   for files; $EXPECTED names the expected/ folder
 set -u
@@ -21,7 +22,7 @@ export EXPECTED="$here/expected"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
-ln -s "$binary" "$work/bin/tarnvox"
+ln -s "$binary" "$work/bin/$(basename "$binary")"
 export PATH="$work/bin:$PATH"
 
 passed=0

@@ -206,3 +206,45 @@ TEST(ScaleValue, SaturatesNonFiniteNumbersInEveryLaw) {
 }
 
 }  // namespace
+
+// The range of each row, as the checker reports it, is where its law leaves
+// saturation: the bounds give 0 and 255, and a step past them gives the same.
+TEST(ScaleRange, BoundsEveryRowWhereItsLawSaturates) {
+  for (const MappingRow& row : mappings) {
+    SCOPED_TRACE(std::string(row.name));
+    const auto range = scaleRange(row.kind, row.low, row.high);
+    if (row.kind == ScaleKind::Flag) {
+      EXPECT_FALSE(range.has_value());
+      continue;
+    }
+    ASSERT_TRUE(range.has_value());
+    const double step = (range->highest - range->lowest) / 100.0;
+    EXPECT_EQ(scaleValue(row.kind, row.low, row.high, range->lowest), 0);
+    EXPECT_EQ(scaleValue(row.kind, row.low, row.high, range->lowest - step), 0);
+    EXPECT_GT(scaleValue(row.kind, row.low, row.high, range->lowest + 2 * step), 0);
+    EXPECT_EQ(scaleValue(row.kind, row.low, row.high, range->highest), 255);
+    EXPECT_EQ(scaleValue(row.kind, row.low, row.high, range->highest + step), 255);
+    EXPECT_LT(scaleValue(row.kind, row.low, row.high, range->highest - 2 * step), 255);
+  }
+}
+
+TEST(ScaleRange, NamesTheBoundsOfEachLaw) {
+  struct Case {
+    ScaleKind kind;
+    double low;
+    double high;
+    double lowest;
+    double highest;
+  };
+  for (const Case& c : {Case{ScaleKind::Direct, 0.0, 0.0, 0.0, 255.0},
+                        Case{ScaleKind::Linear, 0.05, 0.95, 0.05, 0.95},
+                        Case{ScaleKind::SquareRoot, 0.0, 4.0, 0.0, 4.0},
+                        Case{ScaleKind::Logarithmic, 20.0, 20000.0, 20.0, 20000.0},
+                        Case{ScaleKind::Bipolar, 0.0, 1200.0, -1200.0, 1200.0},
+                        Case{ScaleKind::Offset, 0.0, 0.0, -128.0, 127.0}}) {
+    const auto range = scaleRange(c.kind, c.low, c.high);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_EQ(range->lowest, c.lowest);
+    EXPECT_EQ(range->highest, c.highest);
+  }
+}

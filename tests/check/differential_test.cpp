@@ -1,0 +1,142 @@
+// The checker's errors against the converter's refusals: over the fuzz
+// corpus and random patches, the fields that the converter reports as
+// unknown, in its order, are exactly those of the checker's errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "check/patch_check.h"
+#include "patch_reader.h"
+#include "test_streams.h"
+
+namespace {
+
+constexpr std::string_view kMessagePrefix = "Tarnvox: p.json has a field this does not know: ";
+
+// The keys of the converter's unknown-field messages, in order.
+std::vector<std::string> refusedByConverter(const std::string& text) {
+  const FilePtr patch = streamOf(text);
+  const FilePtr messages = emptyStream();
+  PatchValues values;
+  readPatch(patch.get(), "p.json", values, messages.get());
+  std::vector<std::string> keys;
+  const std::string written = contentsOf(messages.get());
+  std::size_t at = 0;
+  while (at < written.size()) {
+    const std::size_t end = written.find('\n', at);
+    const std::string line = written.substr(at, end - at);
+    EXPECT_EQ(line.substr(0, kMessagePrefix.size()), kMessagePrefix);
+    keys.push_back(line.substr(kMessagePrefix.size()));
+    at = end + 1;
+  }
+  return keys;
+}
+
+// The checker's errors, each checked for the field it names.
+std::vector<std::string> refusedByChecker(const std::string& text) {
+  const PatchCheck check = checkPatch(text);
+  std::vector<std::string> keys;
+  for (const Finding& finding : check.findings) {
+    if (finding.main.severity != Severity::Error) {
+      continue;
+    }
+    const std::string& message = finding.main.text;
+    constexpr std::string_view kStart = "unknown field '";
+    constexpr std::string_view kEnd = "': the converter refuses the whole patch";
+    const std::size_t end = message.rfind(kEnd);
+    EXPECT_EQ(message.substr(0, kStart.size()), kStart) << message;
+    EXPECT_NE(end, std::string::npos) << message;
+    keys.push_back(message.substr(kStart.size(), end - kStart.size()));
+  }
+  return keys;
+}
+
+void expectSameRefusals(const std::string& text, const std::string& what) {
+  EXPECT_EQ(refusedByChecker(text), refusedByConverter(text)) << what;
+}
+
+std::string contentsOfFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Lines of many kinds: pairs known, passed over and unknown, nested ones,
+// values that are no number, pairs after others and after braces, keys with
+// near names and odd bytes, CR, tabs, and long lines.
+std::string randomPatch(std::mt19937& random) {
+  static const std::vector<std::string> kPieces = {
+      "{\n",
+      "}\n",
+      "  \"osc0_gain\": 1,\n",
+      "  \"osc0_gian\": 2,\n",
+      "  \"bogus\": -1e400,\n",
+      "  \"master_volume\": 0.8,\n",
+      "  \"osc0_active\": true,\n",
+      "  \"name\": \"x\",\n",
+      "  \"nested\": {\n",
+      "    \"lfo0_rate\": 3,\n",
+      "    \"r\": 0.5\n",
+      "  },\n",
+      "  [1, 2],\n",
+      "{\"osc1_gain\": 2, \"q\": 1}\n",
+      "  \"a\": 1, \"b\": 2,\n",
+      "\t\"voice_gate\":\t0x1p3\r\n",
+      "  \"filter_cutoff\": nan,\n",
+      "  \"\\\"quoted\\\"\": 4,\n",
+      "  \"k\\u0041\": 5,\n",
+      "\"osc0_gain\" : 7\r",
+      "  \"\": 1,\n",
+      "\n",
+      "   \n",
+      "  \"x\":\n",
+      "    9,\n",
+      "\xEF\xBB\xBF",
+      std::string("  \"nul\0\": 1,\n", 14),
+      "  \"Osc0_gain\": 1\n",
+      "  \"" + std::string(130, 'k') + "\": 1,\n",
+      "  \"pad\": \"" + std::string(600, 'p') + "\",\n",
+  };
+  std::uniform_int_distribution<std::size_t> piece(0, kPieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  std::string text;
+  for (int n = length(random); n > 0; --n) {
+    text += kPieces[piece(random)];
+  }
+  return text;
+}
+
+TEST(CheckerDifferential, FuzzCorpusAndMutations) {
+  std::mt19937 random(15);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(TARNVOX_FUZZ_CORPUS)) {
+    const std::string text = contentsOfFile(entry.path());
+    expectSameRefusals(text, entry.path().string());
+    ++files;
+    // The file with bytes overwritten at random.
+    for (int round = 0; round < 50 && !text.empty(); ++round) {
+      std::string mutated = text;
+      std::uniform_int_distribution<std::size_t> at(0, mutated.size() - 1);
+      std::uniform_int_distribution<int> byte(0, 255);
+      for (int changes = 1 + round % 8; changes > 0; --changes) {
+        mutated[at(random)] = static_cast<char>(byte(random));
+      }
+      expectSameRefusals(mutated, entry.path().string() + " mutated");
+    }
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST(CheckerDifferential, RandomPatches) {
+  std::mt19937 random(1515);
+  for (int round = 0; round < 2000; ++round) {
+    expectSameRefusals(randomPatch(random), "random patch " + std::to_string(round));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+# Cases of tarnvox-check for driver.sh: t STATUS STDOUT STDERR COMMAND [CHECK]
+# Each writes a small patch, or takes one from patches/, and expects every
+# diagnostic with its line and column.
+# shellcheck shell=bash disable=SC2016
+
+level_note='note: no voice_levelSource in this patch: the converter supplies 1, marked as predating it'
+no_pair='warning: the converter finds no pair in this patch, so its table holds the older-patch default alone'
+unseen='warning: the converter does not see'
+leaves_out='not a number, so the converter leaves the row out'
+
+# Clean patches give nothing: as mellowDeck saves them, as Python's
+# json.dump(indent=4) and Node's JSON.stringify(patch, null, 2) write them
+# (check/python.json and check/node.json came from those writers), and with
+# CRLF line ends, a UTF-8 byte order mark and tabs.
+t 0 '' ''  'printf "{\n  \"name\": \"Lead\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 0\n}\n" > p.json; tarnvox-check p.json'
+t 0 '' ''  'tarnvox-check check/python.json check/node.json'
+t 0 '' ''  'printf "\xEF\xBB\xBF{\r\n\t\"name\": \"Lead\",\r\n\t\"osc0_gain\":\t1,\r\n\t\"voice_levelSource\": 0\r\n}\r\n" > p.json; tarnvox-check p.json'
+
+# The README's example: one warning, and the note of an older patch
+t 1 '' "bass.json:1:1: $level_note\nbass.json:7:18: warning: osc0_active is true, $leaves_out; write 1 for true\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'tarnvox-check bass.json'
+# A note alone does not fail the check
+t 0 '' "p.json:1:1: $level_note\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"osc0_gain\": 1\n}\n" > p.json; tarnvox-check p.json'
+
+# Unknown numeric fields, nested ones too, in file order, as the converter
+# refuses them; a near name is suggested
+t 1 '' "p.json:2:3: error: unknown field 'osc0_gian': the converter refuses the whole patch; did you mean 'osc0_gain'?\np.json:4:5: error: unknown field 'r': the converter refuses the whole patch\np.json:6:3: error: unknown field 'lfo1_rat': the converter refuses the whole patch; did you mean 'lfo1_rate'?\ntarnvox-check: 3 errors, 0 warnings, 0 notes\n"  'printf "{\n  \"osc0_gian\": 1,\n  \"colour\": {\n    \"r\": 0.5\n  },\n  \"lfo1_rat\": 2,\n  \"master_volume\": 1\n}\n" > p.json; tarnvox-check p.json'
+
+# No pair at all, and why
+t 1 '' "e.json:1:1: warning: this is not JSON: the document is empty\ne.json:1:1: $no_pair: the patch is empty\ne.json:1:1: $level_note\ntarnvox-check: 0 errors, 2 warnings, 1 note\n"  ': > e.json; tarnvox-check e.json'
+t 1 '' "p.json:1:1: $no_pair: it is all on one line, and the converter reads one pair a line, from the line's start\np.json:1:1: $level_note\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'printf "{\"osc0_gain\": 1, \"voice_levelSource\": 1}" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: $no_pair: its lines end in a carriage return alone, which the converter does not take for a line end\np.json:1:1: $level_note\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'printf "{\r  \"osc0_gain\": 1,\r  \"voice_levelSource\": 1\r}\r" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: warning: this is not JSON: invalid value\np.json:1:1: $no_pair: it is UTF-16, and the converter reads UTF-8\np.json:1:1: $level_note\ntarnvox-check: 0 errors, 2 warnings, 1 note\n"  'printf "{\n \"osc0_gain\": 1\n}\n" | iconv -t UTF-16 > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: $no_pair: it holds NUL bytes, as a UTF-16 file does\np.json:1:1: $level_note\np.json:1:2: warning: this is not JSON: missing a name for object member\ntarnvox-check: 0 errors, 2 warnings, 1 note\n"  'printf "{\n \"osc0_gain\": 1\n}\n" | iconv -t UTF-16LE > p.json; tarnvox-check p.json'
+t 1 '' "p.txt:1:1: warning: this is not JSON: invalid value\np.txt:1:1: $no_pair: it is not JSON\np.txt:1:1: $level_note\ntarnvox-check: 0 errors, 2 warnings, 1 note\n"  'printf "osc0_gain = 1\nosc1_gain = 2\n" > p.txt; tarnvox-check p.txt'
+
+# Parameters whose value is not a number
+t 1 '' "p.json:2:18: warning: osc0_active is true, $leaves_out; write 1 for true\np.json:3:20: warning: filter_active is false, $leaves_out; write 0 for false\np.json:4:16: warning: osc0_gain is a string, $leaves_out\np.json:5:16: warning: osc1_gain is null, $leaves_out\np.json:6:16: warning: lfo0_rate is an object, $leaves_out\np.json:8:16: warning: lfo1_rate is an array, $leaves_out\ntarnvox-check: 0 errors, 6 warnings, 0 notes\n"  'printf "{\n  \"osc0_active\": true,\n  \"filter_active\": false,\n  \"osc0_gain\": \"1\",\n  \"osc1_gain\": null,\n  \"lfo0_rate\": {\n  },\n  \"lfo1_rate\": [],\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+
+# Numbers the converter does not see: after a brace, after another pair,
+# past the 511 characters of a line, or with the number on the next line
+t 1 '' "p.json:1:2: $unseen osc0_gain: it stands after a brace on the same line\np.json:2:21: $unseen osc1_gain: another pair stands before it on the line, and only the first counts\np.json:3:515: $unseen osc1_detune: it stands past the 511 characters of its line that count\np.json:4:3: $unseen lfo0_rate: its key, colon and number are not together on one line\ntarnvox-check: 0 errors, 4 warnings, 0 notes\n"  'printf "{\"osc0_gain\": 1,\n  \"osc0_detune\": 0, \"osc1_gain\": 2,\n  \"name\": \"%s\", \"osc1_detune\": 5,\n  \"lfo0_rate\":\n    1,\n  \"voice_levelSource\": 1\n}\n" "$(printf "%500s" "" | tr " " x)" > p.json; tarnvox-check p.json'
+
+# Numbers the converter takes from inside nested values
+t 1 '' "p.json:5:7: warning: the converter takes osc0_gain from inside a nested value; it replaces the top-level value on line 2\np.json:6:7: warning: the converter takes osc1_gain from inside a nested value; the top-level value on line 10 replaces it\np.json:7:7: warning: the converter takes lfo0_rate from inside a nested value; it stands in for a top-level value the patch does not give\ntarnvox-check: 0 errors, 3 warnings, 0 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"presets\": [\n    {\n      \"osc0_gain\": 3,\n      \"osc1_gain\": 2,\n      \"lfo0_rate\": 1\n    }\n  ],\n  \"osc1_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+
+# A key that comes again, with a note at the one before
+t 1 '' "p.json:3:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\np.json:4:3: warning: 'osc0_gain' comes again\np.json:3:3: note: the earlier 'osc0_gain' is here\ntarnvox-check: 0 errors, 2 warnings, 2 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0_gain\": 2,\n  \"osc0_gain\": 3,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+
+# Values outside their parameter's range, and the byte they saturate to; a
+# flag takes any number
+t 1 '' "p.json:2:16: warning: osc0_gain 5 lies outside 0 to 4, so the device gets 255\np.json:3:20: warning: filter_cutoff 10 lies outside 20 to 20000, so the device gets 0\np.json:4:18: warning: osc0_octave -200 lies outside -128 to 127, so the device gets 0\np.json:7:24: warning: voice_levelSource 300 lies outside 0 to 255, so the device gets 255\ntarnvox-check: 0 errors, 4 warnings, 0 notes\n"  'printf "{\n  \"osc0_gain\": 5,\n  \"filter_cutoff\": 10,\n  \"osc0_octave\": -200,\n  \"osc0_active\": 7,\n  \"osc0_detune\": 1200,\n  \"voice_levelSource\": 300\n}\n" > p.json; tarnvox-check p.json'
+
+# Likely typos that the converter passes over: no parameter, no number, and
+# one or two edits from a name
+t 1 '' "p.json:2:3: warning: 'osc0_gian' is no parameter, and its value is a string, so the converter passes it over in silence; did you mean 'osc0_gain'?\np.json:3:3: warning: 'filter_activ' is no parameter, and its value is true, so the converter passes it over in silence; did you mean 'filter_active'?\ntarnvox-check: 0 errors, 2 warnings, 0 notes\n"  'printf "{\n  \"osc0_gian\": \"1\",\n  \"filter_activ\": true,\n  \"name\": \"osc0_gain\",\n  \"master_volum\": \"loud\",\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+
+# Text that is not JSON, though the converter reads it
+t 1 '' "p.json:4:1: warning: this is not JSON: missing a name for object member\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1,\n}\n" > p.json; tarnvox-check p.json'
+
+# Labels the assembler would not take
+t 1 '' "tarnvox-check: error: the label '9bass' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\ntarnvox-check: 1 error, 0 warnings, 0 notes\n"  'tarnvox-check --label 9bass check/node.json'
+t 1 '' "tarnvox-check: error: the label 'my bass' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\ntarnvox-check: 1 error, 0 warnings, 0 notes\n"  'tarnvox-check "--label=my bass" check/node.json'
+t 0 '' ''  'tarnvox-check --label _Bass2 check/node.json'
+
+# Several patches, standard input, --, and a patch that cannot be read
+t 1 '' "<stdin>:1:1: $level_note\n<stdin>:7:18: warning: osc0_active is true, $leaves_out; write 1 for true\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'tarnvox-check check/node.json - < bass.json'
+t 2 '' "tarnvox-check: cannot read missing.json: No such file or directory\np.json:1:1: $level_note\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"osc0_gain\": 1\n}\n" > p.json; tarnvox-check missing.json p.json'
+t 2 '' 'tarnvox-check: cannot read .: Is a directory\n'  'tarnvox-check .'
+t 0 '' ''  'cp check/node.json ./--explain; tarnvox-check -- --explain'
+
+# The listing of --explain
+t 1 @check_explain_bass.txt "bass.json:1:1: $level_note\nbass.json:7:18: warning: osc0_active is true, $leaves_out; write 1 for true\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'tarnvox-check --explain bass.json'
+t 1 @check_explain_mixed.txt "p.json:3:3: error: unknown field 'bogus': the converter refuses the whole patch\np.json:6:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\ntarnvox-check: 1 error, 1 warning, 1 note\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"bogus\": 2,\n\n  \"x\": \"%s\",\n  \"osc0_gain\": 2\n}" "$(printf "%200s" "" | tr " " y)" > p.json; tarnvox-check --explain p.json'
+
+# Usage
+t 2 '' "tarnvox-check: no patch named\nTry 'tarnvox-check --help'.\n"  'tarnvox-check'
+t 2 '' "tarnvox-check: unknown option '--lable'\nTry 'tarnvox-check --help'.\n"  'tarnvox-check --lable x bass.json'
+t 2 '' "tarnvox-check: --label needs a name\nTry 'tarnvox-check --help'.\n"  'tarnvox-check bass.json --label'
+t 0 'tarnvox-check 1.0.0\n' ''  'tarnvox-check --version'
+t 0 'Usage: tarnvox-check [options] <patch.json>...\n' ''  'tarnvox-check --help | head -n 1; exit "${PIPESTATUS[0]}"'
+t 2 '' "tarnvox-check: cannot write standard output\n"  'tarnvox-check --explain check/node.json > /dev/full'
