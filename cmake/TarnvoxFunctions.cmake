@@ -28,7 +28,7 @@ function(tarnvox_add_patch output)
   endif()
   if(arg_CHECK AND NOT TARGET Tarnvox::tarnvox-check)
     message(FATAL_ERROR "tarnvox_add_patch(${output}): CHECK needs tarnvox-check, which this "
-                        "Tarnvox was built without; it needs the JSON parser's Debian package")
+                        "Tarnvox was built without: build it with rapidjson-dev installed")
   endif()
 
   cmake_path(ABSOLUTE_PATH output BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE
