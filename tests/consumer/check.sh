@@ -91,7 +91,10 @@ check "  ...gives byte-identical tables"       same_tables "$c1/tables" "$c2/tab
 
 # Built from source, through FetchContent
 f=$work/fetched
-check "configure with FetchContent"            cmake -S "$work/consumer" -B "$f" -DTARNVOX_SOURCE_DIR="$work/tarnvox"
+check "configure with FetchContent and CHECK"  cmake -S "$work/consumer" -B "$f" -DTARNVOX_SOURCE_DIR="$work/tarnvox"
+# Building the checker here would double this test's time for what the
+# installed build above has shown; configuring proves that CHECK finds it.
+check "  ...and once more without CHECK"        cmake "$f" -DCHECK_LEAD=OFF
 check "  ...builds the converter and both"     rebuilds "$f" lead pad
 check "  ...gives the expected tables"         tables_as_expected "$f/tables"
 check "edit: a changed converter source"       touch_later "$work/tarnvox/src/main.cpp"
