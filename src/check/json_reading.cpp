@@ -1,10 +1,14 @@
 #include "check/json_reading.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -12,17 +16,30 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Strict JSON, UTF-8 checked, with the NaN and Infinity that Python's writer
 // puts out by default. Numbers come as text: the converter's own scan gives
-// the values, and the parser would round some of them differently.
-constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag |
-                                 rapidjson::kParseNanAndInfFlag |
-                                 rapidjson::kParseNumbersAsStringsFlag;
+// the values, and the parser would round some of them differently. Read in
+// place, because then RapidJSON 1.1 needs no stack of its own: its first
+// push onto an empty one adds to a null pointer, which the sanitizers stop.
+constexpr unsigned kParseFlags =
+    rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNanAndInfFlag |
+    rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
+
+// The reader recurses once a level; far below the depth at which that would
+// run out of stack, and far above any patch's.
+constexpr int kMostLevels = 1000;
+
+// The in-place stream under a name of its own, so that the parser reads
+// this one object rather than a local copy (RapidJSON's StreamTraits copy
+// its own string streams): the handlers then see where it stands.
+struct PlacedStream : rapidjson::InsituStringStream {
+  explicit PlacedStream(char* text) : rapidjson::InsituStringStream(text) {}
+};
 
 // Collects the root object's members. The parser tells each value once it
 // has read it, with the stream just past it; where it began is worked out
 // from there.
 class MemberCollector {
  public:
-  MemberCollector(std::string_view text, const rapidjson::MemoryStream& stream, std::size_t base,
+  MemberCollector(std::string_view text, PlacedStream& stream, std::size_t base,
                   JsonReading& reading)
       : text_(text), stream_(stream), base_(base), reading_(reading) {}
 
@@ -47,32 +64,24 @@ class MemberCollector {
   bool StartArray() { return open(JsonKind::Array); }
   bool EndArray(rapidjson::SizeType /*elements*/) { return close(); }
   // Only RawNumber is called with kParseNumbersAsStringsFlag.
-  bool Int(int /*number*/) { return true; }
-  bool Uint(unsigned /*number*/) { return true; }
-  bool Int64(std::int64_t /*number*/) { return true; }
-  bool Uint64(std::uint64_t /*number*/) { return true; }
-  bool Double(double /*number*/) { return true; }
+  static bool Int(int /*number*/) { return true; }
+  static bool Uint(unsigned /*number*/) { return true; }
+  static bool Int64(std::int64_t /*number*/) { return true; }
+  static bool Uint64(std::uint64_t /*number*/) { return true; }
+  static bool Double(double /*number*/) { return true; }
 
  private:
   [[nodiscard]] std::size_t end() const { return base_ + stream_.Tell(); }
 
   // The quote that opens the string just read: the last quote before its
-  // closing one that no backslash escapes.
+  // closing one with no backslash before it. Inside a string every quote
+  // has one, and what comes before a string's opening quote is never one.
   [[nodiscard]] std::size_t openingQuote() const {
     std::size_t at = end() - 1;
-    for (;;) {
+    do {
       --at;
-      if (text_[at] != '"') {
-        continue;
-      }
-      std::size_t backslashes = 0;
-      while (text_[at - 1 - backslashes] == '\\') {
-        ++backslashes;
-      }
-      if (backslashes % 2 == 0) {
-        return at;
-      }
-    }
+    } while (text_[at] != '"' || (at > 0 && text_[at - 1] == '\\'));
+    return at;
   }
 
   bool value(JsonKind kind, std::size_t length) {
@@ -90,6 +99,10 @@ class MemberCollector {
     }
     value(kind, 1);
     ++depth_;
+    if (depth_ > kMostLevels) {
+      tooDeep_ = true;
+      return false;
+    }
     return true;
   }
 
@@ -99,27 +112,20 @@ class MemberCollector {
   }
 
   std::string_view text_;
-  const rapidjson::MemoryStream& stream_;
+  PlacedStream& stream_;
   std::size_t base_;
   JsonReading& reading_;
   int depth_ = 0;
   JsonMember pending_;
+
+ public:
+  // The reading was stopped at kMostLevels.
+  bool tooDeep_ = false;
 };
 
 bool isNumberByte(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '+' || c == '.' ||
          c == 'e' || c == 'E';
-}
-
-// One reading of `text` from `base` on.
-rapidjson::ParseResult parseOnce(std::string_view text, std::size_t base, JsonReading& reading) {
-  reading.members.clear();
-  reading.rootIsObject = false;
-  const std::string_view json = text.substr(base);
-  rapidjson::MemoryStream stream(json.data(), json.size());
-  MemberCollector collector(text, stream, base, reading);
-  rapidjson::Reader reader;
-  return reader.Parse<kParseFlags>(stream, collector);
 }
 
 std::string describeError(rapidjson::ParseErrorCode code) {
@@ -133,40 +139,74 @@ std::string describeError(rapidjson::ParseErrorCode code) {
   return text;
 }
 
+// One reading of `json`, a copy of `text` from its start, from `base` on.
+// Gives the offset and the text of the fault, or nothing.
+std::optional<std::pair<std::size_t, std::string>> parseOnce(std::string_view text,
+                                                             std::string& json, std::size_t base,
+                                                             JsonReading& reading) {
+  reading.members.clear();
+  reading.rootIsObject = false;
+  PlacedStream stream(json.data() + base);
+  MemberCollector collector(text, stream, base, reading);
+  rapidjson::Reader reader;
+  const rapidjson::ParseResult result = reader.Parse<kParseFlags>(stream, collector);
+  if (!result.IsError()) {
+    return std::nullopt;
+  }
+  const std::size_t at = base + result.Offset();
+  if (collector.tooDeep_) {
+    return std::pair{at, "nested deeper than " + std::to_string(kMostLevels) +
+                             " levels, further than the checker reads"};
+  }
+  if (result.Code() == rapidjson::kParseErrorNumberTooBig) {
+    return std::pair{at, std::string()};
+  }
+  return std::pair{at, describeError(result.Code())};
+}
+
 }  // namespace
 
 JsonReading readJson(std::string_view text) {
   JsonReading reading;
   const std::size_t base =
       text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+  // JSON holds no NUL byte, in a string or out of one, and the reading in
+  // place ends at the first: it is the fault, unless one comes before it.
+  const std::size_t nul = std::min(text.find('\0'), text.size());
   // The parser refuses numbers beyond a double's range, such as 1e400,
   // which JSON allows and the converter reads as infinity. Such a number is
   // put out of its way by a 0 and spaces of the same length, so that every
   // offset stays where it was, and the reading starts again.
-  std::string copy;
-  std::string_view source = text;
+  std::vector<std::size_t> tooBig;
   for (;;) {
-    const rapidjson::ParseResult result = parseOnce(source, base, reading);
-    if (!result.IsError()) {
-      reading.parsed = true;
+    std::string json(text.substr(0, nul));
+    // The UTF-8 check takes a sequence's three bytes after its first before
+    // it looks at them, past the NUL that ends the text when the sequence
+    // is cut short; they land on these.
+    json.append(3, '\0');
+    for (const std::size_t start : tooBig) {
+      for (std::size_t at = start; at < json.size() && isNumberByte(json[at]); ++at) {
+        json[at] = ' ';
+      }
+      json[start] = '0';
+    }
+    const auto fault = parseOnce(text, json, base, reading);
+    if (fault && fault->second.empty()) {
+      tooBig.push_back(fault->first);
+      continue;
+    }
+    if (nul != text.size() && (!fault || fault->first >= nul)) {
+      reading.errorOffset = nul;
+      reading.error = "a NUL byte, which JSON does not allow";
       return reading;
     }
-    const std::size_t at = base + result.Offset();
-    if (result.Code() != rapidjson::kParseErrorNumberTooBig) {
-      reading.errorOffset = at;
-      reading.error = describeError(result.Code());
+    if (fault) {
+      reading.errorOffset = fault->first;
+      reading.error = fault->second;
       return reading;
     }
-    if (copy.empty()) {
-      copy = text;
-      source = copy;
-    }
-    std::size_t end = at;
-    while (end < copy.size() && isNumberByte(copy[end])) {
-      copy[end] = ' ';
-      ++end;
-    }
-    copy[at] = '0';
+    reading.parsed = true;
+    return reading;
   }
 }
 

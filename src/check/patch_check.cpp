@@ -213,7 +213,7 @@ class Checker {
       }
       if (findMappingByName(member.rawKey)) {
         checkParameter(member, anyPair);
-      } else if (member.kind != JsonKind::Number && !isIgnoredField(member.rawKey)) {
+      } else if (member.kind != JsonKind::Number) {
         if (const auto nearest = nearestParameter(member.rawKey)) {
           add(member.keyOffset, Severity::Warning,
               quoted(member.rawKey) + " is no parameter, and its value is " +
@@ -276,9 +276,9 @@ class Checker {
   void checkNested() {
     std::vector<std::size_t> topLevelKeys;
     topLevelKeys.reserve(json_.members.size());
-    for (const JsonMember& member : json_.members) {
-      topLevelKeys.push_back(member.keyOffset);  // in file order, so sorted
-    }
+    // In file order, so sorted.
+    std::transform(json_.members.begin(), json_.members.end(), std::back_inserter(topLevelKeys),
+                   [](const JsonMember& member) { return member.keyOffset; });
     const auto isTopLevel = [&topLevelKeys](std::size_t offset) {
       return std::binary_search(topLevelKeys.begin(), topLevelKeys.end(), offset);
     };

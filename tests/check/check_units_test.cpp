@@ -56,6 +56,9 @@ TEST(JsonReading, RefusesWhatIsNotJsonWithTheOffsetOfTheFault) {
       {"{\"a\": 1} x", 9},
       {"{\"a\": \"\xFF\"}", 7},
       {"{\"a\": 1e400, \"b\": tru}", 21},
+      {std::string("{\"a\": 1}\0", 9), 8},
+      {std::string("{\"a\": \"\0\"}", 10), 7},
+      {std::string(1001, '[') + std::string(1001, ']'), 1001},
   };
   for (const Case& each : cases) {
     const JsonReading reading = readJson(each.text);
@@ -63,6 +66,19 @@ TEST(JsonReading, RefusesWhatIsNotJsonWithTheOffsetOfTheFault) {
     EXPECT_EQ(reading.errorOffset, each.errorOffset) << each.text;
     EXPECT_FALSE(reading.error.empty()) << each.text;
   }
+}
+
+TEST(JsonReading, NamesANulByteAsTheFault) {
+  const JsonReading reading = readJson(std::string("{\"a\": \"\0\"}", 10));
+  EXPECT_EQ(reading.errorOffset, 7U);
+  EXPECT_EQ(reading.error, "a NUL byte, which JSON does not allow");
+}
+
+TEST(JsonReading, TakesARootThatIsNoObject) {
+  const JsonReading reading = readJson("\"osc0_gain\"");
+  EXPECT_TRUE(reading.parsed);
+  EXPECT_FALSE(reading.rootIsObject);
+  EXPECT_TRUE(reading.members.empty());
 }
 
 TEST(JsonReading, TakesNanAndInfinityAsPythonWritesThem) {
@@ -103,6 +119,10 @@ TEST(EditDistance, SuggestsTheNearestParameterFirstInTableOrder) {
   EXPECT_EQ(nearestParameter("filterCutoff"), std::optional<std::size_t>{34});
   EXPECT_EQ(nearestParameter("master_volume"), std::nullopt);
   EXPECT_EQ(nearestParameter("r"), std::nullopt);
+  EXPECT_EQ(nearestParameter("osc_gian"), std::optional<std::size_t>{1});  // two edits
+  EXPECT_EQ(nearestParameter("oc_gian"), std::nullopt);                    // three
+  // A name is never its own near miss.
+  EXPECT_EQ(nearestParameter("osc0_gain"), std::optional<std::size_t>{13});
 }
 
 TEST(LineIndex, CountsLinesByNewlineAndColumnsInBytes) {

@@ -70,6 +70,7 @@ std::string contentsOfFile(const std::filesystem::path& path) {
 // values that are no number, pairs after others and after braces, keys with
 // near names and odd bytes, CR, tabs, and long lines.
 std::string randomPatch(std::mt19937& random) {
+  using std::string_literals::operator""s;
   static const std::vector<std::string> kPieces = {
       "{\n",
       "}\n",
@@ -97,7 +98,7 @@ std::string randomPatch(std::mt19937& random) {
       "  \"x\":\n",
       "    9,\n",
       "\xEF\xBB\xBF",
-      std::string("  \"nul\0\": 1,\n", 14),
+      "  \"nul\0\": 1,\n"s,
       "  \"Osc0_gain\": 1\n",
       "  \"" + std::string(130, 'k') + "\": 1,\n",
       "  \"pad\": \"" + std::string(600, 'p') + "\",\n",
@@ -112,7 +113,7 @@ std::string randomPatch(std::mt19937& random) {
 }
 
 TEST(CheckerDifferential, FuzzCorpusAndMutations) {
-  std::mt19937 random(15);
+  std::mt19937 random(15);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a failure must repeat
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(TARNVOX_FUZZ_CORPUS)) {
     const std::string text = contentsOfFile(entry.path());
@@ -133,7 +134,7 @@ TEST(CheckerDifferential, FuzzCorpusAndMutations) {
 }
 
 TEST(CheckerDifferential, RandomPatches) {
-  std::mt19937 random(1515);
+  std::mt19937 random(1515);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a failure must repeat
   for (int round = 0; round < 2000; ++round) {
     expectSameRefusals(randomPatch(random), "random patch " + std::to_string(round));
   }

@@ -1,0 +1,44 @@
+// Fuzz target of the checker: one whole check of an in-memory patch, with
+// its listing. It aborts when a finding breaks what the checker promises:
+// an error for each line the converter refuses and for nothing else, every
+// finding within the patch, and one listing line pair per physical line.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "check/explain.h"
+#include "check/patch_check.h"
+
+namespace {
+
+void require(bool holds, const char* what) {
+  if (!holds) {
+    std::fprintf(stderr, "broken promise: %s\n", what);
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const PatchCheck check = checkPatch(text);
+  long long errors = 0;
+  for (const Finding& finding : check.findings) {
+    require(finding.main.offset <= size, "a finding past the end of the patch");
+    errors += finding.main.severity == Severity::Error ? 1 : 0;
+    for (const Diagnostic& note : finding.notes) {
+      require(note.offset <= size, "a note past the end of the patch");
+      require(note.severity == Severity::Note, "a note of another severity");
+    }
+  }
+  require(errors == check.converter.unknownFields, "errors and refused lines differ in number");
+  std::FILE* listing = std::tmpfile();
+  require(listing != nullptr, "tmpfile");
+  explainPatch(listing, "fuzz.json", text, check);
+  require(std::ferror(listing) == 0, "the listing was not written");
+  std::fclose(listing);
+  return 0;
+}
