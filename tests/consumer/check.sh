@@ -82,7 +82,7 @@ check "  ...and leaves the table as it was"    tables_as_expected "$c1/tables"
 check "  ...which is made once it is mended"   mend "$work/consumer/patches/lead.json"
 check "  ...and converted alone"               rebuilds "$c1" lead
 check "CHECK: a label the assembler refuses"   cmake "$c1" -DLEAD_LABEL="lead 2"
-check "  ...fails the build"                   fails "$work/c1.log" "lead 2" cmake --build "$c1"
+check "  ...fails the build"                   fails "$work/c1.log" "error: the label 'lead 2'" cmake --build "$c1"
 check "  ...until it is mended"                cmake "$c1" -DLEAD_LABEL=lead
 check "  ...and converted alone"               rebuilds "$c1" lead
 check "a second build folder"                  cmake -S "$work/consumer" -B "$c2" -DCMAKE_PREFIX_PATH="$work/prefix"
