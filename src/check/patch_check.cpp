@@ -22,7 +22,7 @@ ConverterReading readAsConverter(std::string_view text) {
   char* bytes = text.empty() ? &empty : const_cast<char*>(text.data());  // NOLINT
   std::FILE* stream = fmemopen(bytes, text.size(), "r");
   if (stream == nullptr) {
-    return reading;
+    return reading;  // only with no memory left, when nothing can be told
   }
   LineReader reader(stream);
   reading.unknownFields =
@@ -94,11 +94,12 @@ class Checker {
       checkMembers(anyPair);
       checkNested();
     }
-    if (converter_.values.defaultedRow) {
-      const MappingRow& row = mappings[*converter_.values.defaultedRow];
+    if (const auto defaulted = converter_.values.defaultedRow) {
       add(0, Severity::Note,
-          "no " + std::string(row.name) + " in this patch: the converter supplies " +
-              std::to_string(kDefaultLevelSource) + ", marked as predating it");
+          "no " + std::string(mappings[*defaulted].name) +
+              " in this patch: the converter supplies " +
+              std::to_string(converter_.values.rows[*defaulted].value) +
+              ", marked as predating it");
     }
     std::stable_sort(
         check_.findings.begin(), check_.findings.end(),

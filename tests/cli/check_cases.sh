@@ -16,8 +16,9 @@ t 0 '' ''  'printf "{\n  \"name\": \"Lead\",\n  \"osc0_gain\": 1,\n  \"voice_lev
 t 0 '' ''  'tarnvox-check check/python.json check/node.json'
 t 0 '' ''  'printf "\xEF\xBB\xBF{\r\n\t\"name\": \"Lead\",\r\n\t\"osc0_gain\":\t1,\r\n\t\"voice_levelSource\": 0\r\n}\r\n" > p.json; tarnvox-check p.json'
 
-# The README's example: one warning, and the note of an older patch
-t 1 '' "bass.json:1:1: $level_note\nbass.json:7:18: warning: osc0_active is true, $leaves_out; write 1 for true\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'tarnvox-check bass.json'
+# The README's example, which patches/bass.json is: one warning, and the
+# note of an older patch
+t 1 '' "bass.json:1:1: $level_note\nbass.json:7:18: warning: osc0_active is true, $leaves_out; write 1 for true\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'tarnvox-check bass.json'  'cmp bass.json "$EXPECTED/../../../examples/bass.json"'
 # A note alone does not fail the check
 t 0 '' "p.json:1:1: $level_note\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"osc0_gain\": 1\n}\n" > p.json; tarnvox-check p.json'
 
