@@ -4,7 +4,8 @@
 # - In a manual page: the patch in the .EX block after a `.\" patch NAME`
 #   mark is written to NAME; each `.B "..."` line between the next
 #   `.\" reports` and `.\" end` must be one of the reports of
-#   `tarnvox-check NAME`.
+#   `tarnvox-check NAME`. A `.\" run ARGUMENTS` mark instead of the patch
+#   mark runs `tarnvox-check ARGUMENTS` for the reports that follow.
 # - In Markdown: the fenced block after `<!-- patch NAME -->` is written to
 #   NAME; the fenced block after `<!-- reports of: ARGUMENTS -->` must be the
 #   whole standard error of `tarnvox-check ARGUMENTS`, run in the same folder,
@@ -48,11 +49,13 @@ for file in "${files[@]}"; do
     }
     while ($i < @lines) {
       my $line = $lines[$i];
-      if ($line =~ /^\.\\" patch (\S+)$/) {
-        my $name = $1;
-        my ($end, @text) = block($i, qr/^\.EX$/, qr/^\.EE$/);
-        write_file($name, join("", map { roff($_) . "\n" } @text));
-        $i = $end;
+      if ($line =~ /^\.\\" (patch|run) (.+)$/) {
+        my $name = $2;
+        if ($1 eq "patch") {
+          my ($end, @text) = block($i, qr/^\.EX$/, qr/^\.EE$/);
+          write_file($name, join("", map { roff($_) . "\n" } @text));
+          $i = $end;
+        }
         $i++ while $i < @lines && $lines[$i] ne q{.\" reports};
         my @wanted;
         for ($i++; $i < @lines && $lines[$i] ne q{.\" end}; $i++) {
