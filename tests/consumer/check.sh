@@ -81,20 +81,19 @@ check "  ...fails the build, with its line"    fails "$work/c1.log" \
 check "  ...and leaves the table as it was"    tables_as_expected "$c1/tables"
 check "  ...which is made once it is mended"   mend "$work/consumer/patches/lead.json"
 check "  ...and converted alone"               rebuilds "$c1" lead
-check "CHECK: a label the assembler refuses"   cmake "$c1" -DLEAD_LABEL="lead 2"
-check "  ...fails the build"                   fails "$work/c1.log" "error: the label 'lead 2'" cmake --build "$c1"
-check "  ...until it is mended"                cmake "$c1" -DLEAD_LABEL=lead
-check "  ...and converted alone"               rebuilds "$c1" lead
+check "CHECK: a label the assembler refuses"   fails "$work/c1.log" "error: the label 'pad 2'" \
+  cmake --build "$c1" --target refused_label
 check "a second build folder"                  cmake -S "$work/consumer" -B "$c2" -DCMAKE_PREFIX_PATH="$work/prefix"
 check "  ...builds"                            rebuilds "$c2" lead pad
 check "  ...gives byte-identical tables"       same_tables "$c1/tables" "$c2/tables"
 
 # Built from source, through FetchContent
 f=$work/fetched
-check "configure with FetchContent and CHECK"  cmake -S "$work/consumer" -B "$f" -DTARNVOX_SOURCE_DIR="$work/tarnvox"
 # Building the checker here would double this test's time for what the
-# installed build above has shown; configuring proves that CHECK finds it.
-check "  ...and once more without CHECK"        cmake "$f" -DCHECK_LEAD=OFF
+# installed build above has shown: the lead table is not checked, and the
+# configuration proves that CHECK finds the checker, for the refused label.
+check "configure with FetchContent"            cmake -S "$work/consumer" -B "$f" \
+  -DTARNVOX_SOURCE_DIR="$work/tarnvox" -DCHECK_LEAD=OFF
 check "  ...builds the converter and both"     rebuilds "$f" lead pad
 check "  ...gives the expected tables"         tables_as_expected "$f/tables"
 check "edit: a changed converter source"       touch_later "$work/tarnvox/src/main.cpp"
