@@ -87,6 +87,20 @@ check "a second build folder"                  cmake -S "$work/consumer" -B "$c2
 check "  ...builds"                            rebuilds "$c2" lead pad
 check "  ...gives byte-identical tables"       same_tables "$c1/tables" "$c2/tables"
 
+# A Tarnvox without the checker, as a build without the JSON parser installs
+# it: CHECK stops the configuration and says why.
+mkdir "$work/unchecked"
+cat >"$work/unchecked/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(Unchecked NONE)
+add_executable(Tarnvox::tarnvox IMPORTED)
+include("$source/cmake/TarnvoxFunctions.cmake")
+tarnvox_add_patch(lead.asm PATCH lead.json LABEL lead CHECK)
+EOF
+check "CHECK without a checker is refused"     fails "$work/unchecked.log" \
+  "CHECK needs tarnvox-check, which this Tarnvox" \
+  cmake -S "$work/unchecked" -B "$work/unchecked/build"
+
 # Built from source, through FetchContent
 f=$work/fetched
 # Building the checker here would double this test's time for what the
