@@ -96,10 +96,9 @@ class Checker {
     }
     if (const auto defaulted = converter_.values.defaultedRow) {
       add(0, Severity::Note,
-          "no " + std::string(mappings[*defaulted].name) +
-              " in this patch: the converter supplies " +
-              std::to_string(converter_.values.rows[*defaulted].value) +
-              ", marked as predating it");
+          "the converter reads no " + std::string(mappings[*defaulted].name) +
+              " here, so it supplies " + std::to_string(converter_.values.rows[*defaulted].value) +
+              ", marked as predating the parameter");
     }
     std::stable_sort(
         check_.findings.begin(), check_.findings.end(),

@@ -3,7 +3,7 @@
 # diagnostic with its line and column.
 # shellcheck shell=bash disable=SC2016
 
-level_note='note: no voice_levelSource in this patch: the converter supplies 1, marked as predating it'
+level_note='note: the converter reads no voice_levelSource here, so it supplies 1, marked as predating the parameter'
 no_pair='warning: the converter finds no pair in this patch, so its table holds the older-patch default alone'
 unseen='warning: the converter does not see'
 leaves_out='not a number, so the converter leaves the row out'
