@@ -1,12 +1,22 @@
-# Install rules and the Debian package: the program, its manual page, its bash
-# completion and the CMake package that gives Tarnvox::tarnvox and
-# tarnvox_add_patch().
+# Install rules and the Debian package: the program and its checker, their
+# manual pages, their bash completions and the CMake package that gives
+# Tarnvox::tarnvox, Tarnvox::tarnvox-check and tarnvox_add_patch().
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(tarnvox_package_dir "${CMAKE_INSTALL_DATADIR}/cmake/Tarnvox")
 
 install(TARGETS tarnvox EXPORT TarnvoxTargets RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The checker is left out of a build without its JSON parser; an installed
+# Tarnvox then has no Tarnvox::tarnvox-check, and CHECK says why.
+if(TARGET tarnvox_check)
+  set_target_properties(tarnvox_check PROPERTIES EXPORT_NAME tarnvox-check)
+  install(TARGETS tarnvox_check EXPORT TarnvoxTargets RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(FILES "${CMAKE_CURRENT_BINARY_DIR}/tarnvox-check.1"
+          DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  install(FILES completion/tarnvox-check.bash RENAME tarnvox-check
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
+endif()
 
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/tarnvox.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/tarnvox-patch.5" DESTINATION "${CMAKE_INSTALL_MANDIR}/man5")
@@ -35,9 +45,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn synthesizer patches into sound-devic
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Tarnvox reads a synthesizer patch saved as JSON by the patch designer\n"
   "mellowDeck and writes assembler source for the sound device: a count, then\n"
-  "that many pairs of a parameter code and a value, each with a comment. It\n"
-  "comes with a manual page, bash completion and a CMake package that offers\n"
-  "tarnvox_add_patch().")
+  "that many pairs of a parameter code and a value, each with a comment.\n"
+  "tarnvox-check reads a patch both as the converter does and as JSON, and\n"
+  "reports with line and column every place where the two readings disagree.\n"
+  "Both come with a manual page and bash completion, and a CMake package\n"
+  "offers tarnvox_add_patch().")
 set(TARNVOX_PACKAGE_CONTACT "Tarnvox maintainers <maintainers@tarnvox.example>" CACHE STRING
     "The Maintainer of the Debian package: a name and an address in angle brackets")
 set(CPACK_PACKAGE_CONTACT "${TARNVOX_PACKAGE_CONTACT}")

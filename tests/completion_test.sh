@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The bash completion: the patch completes *.json files, the label nothing,
-# the output *.asm files, and folders complete where files do.
+# The bash completions. tarnvox: the patch completes *.json files, the label
+# nothing, the output *.asm files. tarnvox-check: options after a dash until
+# "--", nothing after --label, *.json files anywhere else. Folders complete
+# where files do.
 #
-# usage: completion_test.sh <completion script>
+# usage: completion_test.sh <tarnvox completion> <tarnvox-check completion>
 set -u
 source "$1"
+source "$2"
 cd "$(mktemp -d)" || exit 1
 mkdir -p songs
 touch bass.json lead.json table.asm notes.txt songs/pad.json
@@ -37,6 +40,37 @@ t 2 'b'
 t 3 ''      songs table.asm
 t 3 'n'
 t 4 ''
+
+# c LINE EXPECTED...: completes the last word of LINE, after its last space,
+# as tarnvox-check's.
+c() {
+  local line=$1
+  shift
+  local words
+  read -ra words <<<"${line% *}"
+  COMP_WORDS=("${words[@]}" "${line##* }")
+  COMP_CWORD=${#words[@]}
+  _tarnvox_check
+  local got
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)
+  if [[ $got == "$*" ]]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: '$line': got '$got', expected '$*'"
+  fi
+}
+
+c 'tarnvox-check '                       bass.json lead.json songs
+c 'tarnvox-check -'                      -- --explain --help --label --version
+c 'tarnvox-check --e'                    --explain
+c 'tarnvox-check --label '
+c 'tarnvox-check --label b'
+c 'tarnvox-check --label bass b'         bass.json
+c 'tarnvox-check bass.json songs/'       songs/pad.json
+c 'tarnvox-check --explain -- '          bass.json lead.json songs
+c 'tarnvox-check -- --label '            bass.json lead.json songs
+c 'tarnvox-check -- --e'
 
 printf '%d passed, %d failed\n' "$passed" "$failed"
 ((failed == 0))

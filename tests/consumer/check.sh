@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Proves the build integration: installs the built converter into a fresh
-# prefix, then builds the consumer project against it and against the source
-# tree, and runs the README's Makefile, checking the tables and what is rebuilt.
+# Proves the build integration: installs the built converter and checker into
+# a fresh prefix, then builds the consumer project against it and against the
+# source tree, and runs the README's Makefile, checking the tables, what is
+# rebuilt, and that a finding of the checker stops the build.
 #
 # usage: check.sh <tarnvox build folder> <tarnvox source folder>
 set -euo pipefail
@@ -34,7 +35,7 @@ rebuilds() {
   shift
   cmake --build "$dir" -j 8 >"$work/build.log" 2>&1 || { cat "$work/build.log"; return 1; }
   local converted
-  converted=$(grep -o 'Converting patches/[a-z]*\.json' "$work/build.log" | sed 's|.*/||; s|\.json||' | sort | xargs)
+  converted=$(grep -o '[Cc]onverting patches/[a-z]*\.json' "$work/build.log" | sed 's|.*/||; s|\.json||' | sort | xargs)
   [[ $converted == "$*" ]] || { echo "converted: '$converted', expected: '$*'"; return 1; }
 }
 # File times come from a clock coarser than a conversion is quick: a file
@@ -42,6 +43,17 @@ rebuilds() {
 # sees nothing to do. A pause first keeps the times apart.
 touch_later() { sleep 0.1 && touch "$@"; }
 same_tables() { cmp "$1/lead.asm" "$2/lead.asm" && cmp "$1/pad.asm" "$2/pad.asm"; }
+# A line that the checker warns about: the converter passes it over in silence.
+spoil() { cp "$1" "$work/unspoilt.json" && sed -i '2a\  "osc0_active": true,' "$1"; }
+mend() { cp "$work/unspoilt.json" "$1" && touch_later "$1"; }
+# fails LOG PATTERN COMMAND...: the command fails, and its output, kept in
+# LOG, holds a line that matches PATTERN.
+fails() {
+  local log=$1 pattern=$2
+  shift 2
+  ! "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
+  grep -q -- "$pattern" "$log" || { cat "$log"; return 1; }
+}
 
 cp -R "$here" "$work/consumer"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
@@ -61,13 +73,41 @@ check "touch: a touched patch converts alone"  touch_later "$work/consumer/patch
 check "  ...only its own table"                rebuilds "$c1" lead
 check "touch: a touched converter"             touch_later "$work/prefix/bin/tarnvox"
 check "  ...converts both"                     rebuilds "$c1" lead pad
+check "touch: a touched checker"               touch_later "$work/prefix/bin/tarnvox-check"
+check "  ...converts the checked patch alone"  rebuilds "$c1" lead
+check "CHECK: a warning in the checked patch"  spoil "$work/consumer/patches/lead.json"
+check "  ...fails the build, with its line"    fails "$work/c1.log" \
+  "^$work/consumer/patches/lead.json:3:[0-9]*: warning: " cmake --build "$c1"
+check "  ...and leaves the table as it was"    tables_as_expected "$c1/tables"
+check "  ...which is made once it is mended"   mend "$work/consumer/patches/lead.json"
+check "  ...and converted alone"               rebuilds "$c1" lead
+check "CHECK: a label the assembler refuses"   fails "$work/c1.log" "error: the label 'pad 2'" \
+  cmake --build "$c1" --target refused_label
 check "a second build folder"                  cmake -S "$work/consumer" -B "$c2" -DCMAKE_PREFIX_PATH="$work/prefix"
 check "  ...builds"                            rebuilds "$c2" lead pad
 check "  ...gives byte-identical tables"       same_tables "$c1/tables" "$c2/tables"
 
+# A Tarnvox without the checker, as a build without the JSON parser installs
+# it: CHECK stops the configuration and says why.
+mkdir "$work/unchecked"
+cat >"$work/unchecked/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(Unchecked NONE)
+add_executable(Tarnvox::tarnvox IMPORTED)
+include("$source/cmake/TarnvoxFunctions.cmake")
+tarnvox_add_patch(lead.asm PATCH lead.json LABEL lead CHECK)
+EOF
+check "CHECK without a checker is refused"     fails "$work/unchecked.log" \
+  "CHECK needs tarnvox-check, which this Tarnvox" \
+  cmake -S "$work/unchecked" -B "$work/unchecked/build"
+
 # Built from source, through FetchContent
 f=$work/fetched
-check "configure with FetchContent"            cmake -S "$work/consumer" -B "$f" -DTARNVOX_SOURCE_DIR="$work/tarnvox"
+# Building the checker here would double this test's time for what the
+# installed build above has shown: the lead table is not checked, and the
+# configuration proves that CHECK finds the checker, for the refused label.
+check "configure with FetchContent"            cmake -S "$work/consumer" -B "$f" \
+  -DTARNVOX_SOURCE_DIR="$work/tarnvox" -DCHECK_LEAD=OFF
 check "  ...builds the converter and both"     rebuilds "$f" lead pad
 check "  ...gives the expected tables"         tables_as_expected "$f/tables"
 check "edit: a changed converter source"       touch_later "$work/tarnvox/src/main.cpp"
@@ -75,10 +115,15 @@ check "  ...rebuilds it and converts both"     rebuilds "$f" lead pad
 
 # Make, with the README's Makefile, run as a user runs it: a plain `make`
 m=$work/make
+# made N [ARGUMENT...]: make succeeds and converts N patches.
 made() {
-  make -C "$m" TARNVOX="$work/prefix/bin/tarnvox" >"$work/make.log" 2>&1 &&
-    [[ $(grep -c 'tarnvox ' "$work/make.log" || true) == "$1" ]] || { cat "$work/make.log"; false; }
+  local count=$1
+  shift
+  make -C "$m" TARNVOX="$work/prefix/bin/tarnvox" "$@" >"$work/make.log" 2>&1 &&
+    [[ $(grep -c '^cd patches && ' "$work/make.log" || true) == "$count" ]] ||
+    { cat "$work/make.log"; false; }
 }
+tables_are() { [[ $(cd "$m/tables" && echo *) == "$*" ]]; }
 mkdir "$m" && cp -R "$work/consumer/Makefile" "$work/consumer/patches" "$m/"
 check "make converts both"                     made 2
 check "  ...into the expected tables"          tables_as_expected "$m/tables"
@@ -87,6 +132,25 @@ check "touch: a touched patch"                 touch_later "$m/patches/pad.json"
 check "  ...is converted alone"                made 1
 check "touch: a touched converter"             touch_later "$work/prefix/bin/tarnvox"
 check "  ...converts both"                     made 2
+check "touch: a touched checker"               touch_later "$work/prefix/bin/tarnvox-check"
+check "  ...converts both"                     made 2
+check "a warning in a patch"                   spoil "$m/patches/pad.json"
+check "  ...stops make, with its line"         fails "$work/make.log" \
+  "^patches/pad.json:3:[0-9]*: warning: " make -C "$m" TARNVOX="$work/prefix/bin/tarnvox"
+check "  ...and is converted once mended"      mend "$m/patches/pad.json"
+check "  ...alone"                             made 1
+check "a relative converter path"              made 2 -B TARNVOX=../prefix/bin/tarnvox
+check "a renamed patch"                        mv "$m/patches/pad.json" "$m/patches/slow_pad.json"
+check "  ...is converted under its new name"   made 1
+check "  ...and its old table removed"         tables_are lead.asm slow_pad.asm
+check "a deleted patch"                        rm "$m/patches/slow_pad.json"
+check "  ...has its table removed"             made 0
+check "  ...and only that one"                 tables_are lead.asm
+check "a patch name with a space"              touch "$m/patches/soft pad.json"
+check "  ...is refused by name"                fails "$work/make.log" \
+  "hold a space: rename patches/soft pad.json" make -C "$m" TARNVOX="$work/prefix/bin/tarnvox"
+check "make clean, without a converter"        made 0 clean TARNVOX=/nowhere/tarnvox
+check "  ...removes the tables"                test ! -e "$m/tables"
 
 printf '%d passed, %d failed\n' "$passed" "$failed"
 ((failed == 0))

@@ -24,6 +24,11 @@ check() {
 }
 has_field() { dpkg-deb -f "$deb" "$1" | grep -qx -- "$2"; }
 holds() { dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -qx -- "$1"; }
+# stripped PROGRAM: the program in the package has no symbols and no .comment.
+stripped() {
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/bin/$1" >"$build/stripped" &&
+    ! readelf -S "$build/stripped" | grep -q -e '\.symtab' -e '\.comment'
+}
 # lintian, as pedantic as it goes, must find nothing at all: a tag that is
 # right to keep belongs in an override with its reason.
 lintian_finds_nothing() {
@@ -42,17 +47,21 @@ check "a maintainer"                    has_field Maintainer '.*<.*@.*>'
 check "dependencies from shlibdeps"     has_field Depends 'libc6 (>= [0-9.]*)'
 check "a short description"             has_field Description '[a-z].*'
 check "the program"                     holds ./usr/bin/tarnvox
+check "the checker"                     holds ./usr/bin/tarnvox-check
 check "the manual page, compressed"     holds ./usr/share/man/man1/tarnvox.1.gz
+check "the checker's manual page"       holds ./usr/share/man/man1/tarnvox-check.1.gz
 check "the format's manual page"        holds ./usr/share/man/man5/tarnvox-patch.5.gz
 check "the figure of the laws"         holds ./usr/share/doc/tarnvox/laws.svg
 check "  and not also uncompressed"     bash -c "! dpkg-deb -c '$deb' | grep -q 'man1/tarnvox.1\$'"
 check "the bash completion"             holds ./usr/share/bash-completion/completions/tarnvox
+check "  and the checker's"             holds ./usr/share/bash-completion/completions/tarnvox-check
 check "the CMake package"               holds ./usr/share/cmake/Tarnvox/TarnvoxConfig.cmake
 check "  with its version file"         holds ./usr/share/cmake/Tarnvox/TarnvoxConfigVersion.cmake
 check "the copyright file"              holds ./usr/share/doc/tarnvox/copyright
 check "the changelog, compressed"       holds ./usr/share/doc/tarnvox/changelog.gz
 check "the licence in the copyright file" bash -c "dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/share/doc/tarnvox/copyright | grep -qx 'License: Expat'"
-check "a stripped program"              bash -c "dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/bin/tarnvox > '$build/stripped' && ! readelf -S '$build/stripped' | grep -q -e '\.symtab' -e '\.comment'"
+check "a stripped program"              stripped tarnvox
+check "  and a stripped checker"        stripped tarnvox-check
 check "lintian finds nothing"           lintian_finds_nothing
 
 printf '%d passed, %d failed\n' "$passed" "$failed"

@@ -50,16 +50,24 @@ check() {
 check "apt-get installs the package alone"   "apt-get install -y $package"
 check "it converts the example byte for byte" "tarnvox bass.json bass > out.asm && cmp out.asm bass.asm"
 check "without arguments it gives status 2"   'tarnvox; [ $? = 2 ]'
+# The example's only surprise is its "osc0_active": true, on line 7.
+check "the checker finds the one warning"     \
+  'tarnvox-check bass.json 2> found; [ $? = 1 ] && grep -c "^bass.json:[0-9]*:[0-9]*: warning: " found | grep -qx 1 &&
+   grep -q "^bass.json:7:[0-9]*: warning: " found'
 check "man-db and bash-completion install"    "apt-get update -qq && apt-get install -y -qq man-db bash-completion"
 check "man finds tarnvox(1)"                  "man -w tarnvox"
 check "man finds tarnvox-patch(5)"            "man -w 5 tarnvox-patch"
+check "man finds tarnvox-check(1)"            "man -w tarnvox-check"
 check "bash-completion loads the completion"  \
   '. /usr/share/bash-completion/bash_completion && __load_completion tarnvox && complete -p tarnvox | grep -q _tarnvox'
+check "  ...and the checker's"                \
+  '. /usr/share/bash-completion/bash_completion && __load_completion tarnvox-check &&
+   complete -p tarnvox-check | grep -q _tarnvox_check'
 # Every path of the package is gone once it is purged, but for the folders
 # that other packages own too.
 check "the package is purged"                 "dpkg -L tarnvox > files && apt-get purge -y tarnvox"
 check "nothing of it is left"                 \
-  'grep -q bin/tarnvox files && while read -r path; do
+  'grep -q bin/tarnvox files && grep -q bin/tarnvox-check files && while read -r path; do
      [ ! -e "$path" ] || { [ -d "$path" ] && dpkg -S "$path" >/dev/null 2>&1; } ||
        { echo "left: $path"; exit 1; }
    done < files'

@@ -1,0 +1,26 @@
+# bash completion for tarnvox-check [options] <patch.json>...
+# Options complete after a dash, until a "--"; the label after --label
+# completes nothing; every other word is a patch: *.json files, and folders
+# to reach files inside them.
+
+_tarnvox_check() {
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  local prev=${COMP_WORDS[COMP_CWORD - 1]}
+  local i
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    [[ ${COMP_WORDS[i]} == -- ]] && break
+  done
+  local options_end=$((i < COMP_CWORD))
+  if ((!options_end)) && [[ $prev == --label ]]; then
+    COMPREPLY=()
+    return
+  fi
+  if ((!options_end)) && [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W '--explain --label --help --version --' -- "$cur"))
+    return
+  fi
+  compopt -o filenames 2>/dev/null
+  local IFS=$'\n'
+  COMPREPLY=($(compgen -f -X '!*.json' -- "$cur") $(compgen -d -- "$cur"))
+}
+complete -F _tarnvox_check tarnvox-check

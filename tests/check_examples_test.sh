@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Runs the checker's examples in the documentation and fails where a report
+# shown there is not what the checker says.
+# - In a manual page: the patch in the .EX block after a `.\" patch NAME`
+#   mark is written to NAME; each `.B "..."` line between the next
+#   `.\" reports` and `.\" end` must be one of the reports of
+#   `tarnvox-check NAME`. A `.\" run ARGUMENTS` mark instead of the patch
+#   mark runs `tarnvox-check ARGUMENTS` for the reports that follow.
+# - In Markdown: the fenced block after `<!-- patch NAME -->` is written to
+#   NAME; the fenced block after `<!-- reports of: ARGUMENTS -->` must be the
+#   whole standard error of `tarnvox-check ARGUMENTS`, run in the same folder,
+#   where examples/ is the source tree's.
+#
+# usage: check_examples_test.sh <tarnvox-check> <source folder> <page or Markdown>...
+set -euo pipefail
+checker=$(realpath "$1")
+source=$(realpath "$2")
+shift 2
+files=()
+for file in "$@"; do files+=("$(realpath "$file")"); done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+ln -s "$source/examples" "$work/examples"
+cd "$work"
+for file in "${files[@]}"; do
+  CHECKER=$checker perl -e '
+    use strict;
+    use warnings;
+    my ($file) = @ARGV;
+    my ($failed, $passed) = (0, 0);
+    my @lines = do { open(my $in, "<", $file) or die "$file: $!\n"; <$in> };
+    chomp @lines;
+    sub roff { my $t = shift; $t =~ s/\\\(dq/"/g; $t =~ s/\\-/-/g; $t =~ s/\\&//g; $t =~ s/\\e/\\/g; $t }
+    sub write_file { open(my $out, ">", $_[0]) or die "$_[0]: $!\n"; print $out $_[1]; }
+    sub run {
+      my $command = "\"$ENV{CHECKER}\" $_[0] 2>&1 >/dev/null";
+      my @reports = `$command`;
+      return @reports;
+    }
+    my $i = 0;
+    # block START: the lines of the fenced block (or .EX block) from START on.
+    sub block {
+      my ($start, $open, $close) = @_;
+      my $j = $start;
+      $j++ while $j < @lines && $lines[$j] !~ $open;
+      my @text;
+      for ($j++; $j < @lines && $lines[$j] !~ $close; $j++) { push @text, $lines[$j]; }
+      return ($j, @text);
+    }
+    while ($i < @lines) {
+      my $line = $lines[$i];
+      if ($line =~ /^\.\\" (patch|run) (.+)$/) {
+        my $name = $2;
+        if ($1 eq "patch") {
+          my ($end, @text) = block($i, qr/^\.EX$/, qr/^\.EE$/);
+          write_file($name, join("", map { roff($_) . "\n" } @text));
+          $i = $end;
+        }
+        $i++ while $i < @lines && $lines[$i] ne q{.\" reports};
+        my @wanted;
+        for ($i++; $i < @lines && $lines[$i] ne q{.\" end}; $i++) {
+          push @wanted, roff($1) if $lines[$i] =~ /^\.B "(.*)"$/;
+        }
+        my %got = map { chomp; $_ => 1 } run($name);
+        for my $want (@wanted) {
+          if ($got{$want}) { $passed++; next; }
+          $failed++;
+          print "FAIL $file: $name does not give:\n  $want\n  but:\n", map { "  $_\n" } sort keys %got;
+        }
+      } elsif ($line =~ /^<!-- patch (\S+) -->$/) {
+        my ($end, @text) = block($i, qr/^```/, qr/^```$/);
+        write_file($1, join("", map { "$_\n" } @text));
+        $i = $end;
+      } elsif ($line =~ /^<!-- reports of: (.*) -->$/) {
+        my $arguments = $1;
+        my ($end, @text) = block($i, qr/^```/, qr/^```$/);
+        my $want = join("", map { "$_\n" } @text);
+        my $got = join("", run($arguments));
+        if ($got eq $want) { $passed++; } else {
+          $failed++;
+          print "FAIL $file: tarnvox-check $arguments gives:\n$got";
+        }
+        $i = $end;
+      }
+      $i++;
+    }
+    die "$file: no examples found\n" if $passed + $failed == 0;
+    print "$file: $passed examples as shown, $failed not\n";
+    exit($failed ? 1 : 0);
+  ' "$file" || failed=1
+done
+exit "${failed:-0}"
