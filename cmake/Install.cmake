@@ -7,10 +7,15 @@ include(CMakePackageConfigHelpers)
 set(tarnvox_package_dir "${CMAKE_INSTALL_DATADIR}/cmake/Tarnvox")
 
 install(TARGETS tarnvox EXPORT TarnvoxTargets RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# What the install rules take from the build, and nothing else: the README's
+# install command builds this rather than the whole suite.
+add_custom_target(tarnvox_programs)
+add_dependencies(tarnvox_programs tarnvox)
 # The checker is left out of a build without its JSON parser; an installed
 # Tarnvox then has no Tarnvox::tarnvox-check, and CHECK says why.
 if(TARGET tarnvox_check)
   set_target_properties(tarnvox_check PROPERTIES EXPORT_NAME tarnvox-check)
+  add_dependencies(tarnvox_programs tarnvox_check)
   install(TARGETS tarnvox_check EXPORT TarnvoxTargets RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   install(FILES "${CMAKE_CURRENT_BINARY_DIR}/tarnvox-check.1"
           DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")

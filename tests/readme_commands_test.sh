@@ -34,8 +34,12 @@ second=${second/-DTARNVOX_TESTS=ON/-DTARNVOX_TESTS=ON -DCMAKE_DISABLE_FIND_PACKA
 echo "+ $install"
 bash -c "$install" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "the install command"; }
 [[ -x $work/prefix/bin/tarnvox ]] || fail "the install command installs no bin/tarnvox"
-built=$(find build -type f -perm -u+x -newer CMakeLists.txt ! -path '*/CMakeFiles/*' -printf '%P\n')
-[[ $built == tarnvox ]] || fail "the install command builds more than the converter: $(xargs <<<"$built")"
+# The programs built are the ones installed: the converter, and the checker
+# where the JSON parser was found.
+built=$(find build -type f -perm -u+x -newer CMakeLists.txt ! -path '*/CMakeFiles/*' -printf '%P\n' |
+  sort | xargs)
+installed=$(ls "$work/prefix/bin" | sort | xargs)
+[[ $built == "$installed" ]] || fail "the install command builds $built, and installs $installed"
 
 for attempt in 1 2; do
   echo "+ $second"
