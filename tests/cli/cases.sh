@@ -212,7 +212,7 @@ t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.
 t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; echo decoy > decoy; $fault='swap decoy out.asm' tarnvox bass.json bass out.asm"  'echo decoy | cmp - out.asm && [ ! -s other.asm ]'
 
 # A FIFO is written when something reads it
-t 0 '' '' 'mkfifo out.asm; timeout 60 cat out.asm > got & tarnvox bass.json bass out.asm; wait'  "cmp got $bass"
+t 0 '' '' 'mkfifo out.asm; timeout 10 cat out.asm > got & tarnvox bass.json bass out.asm; wait'  "cmp got $bass"
 
 # Another user's rights: a folder that takes no new file, a read-only file, a
 # file whose group the user shares, a set-group-id file of the user's, with
