@@ -14,6 +14,20 @@ touch bass.json lead.json table.asm notes.txt songs/pad.json
 
 passed=0
 failed=0
+# expect_reply WHAT EXPECTED...: counts the completion's reply, sorted, as
+# passed when it is EXPECTED.
+expect_reply() {
+  local what=$1 got
+  shift
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)
+  if [[ $got == "$*" ]]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $what: got '$got', expected '$*'"
+  fi
+}
+
 # t WORD-NUMBER CURRENT-WORD EXPECTED...
 t() {
   local word=$1 current=$2
@@ -22,14 +36,7 @@ t() {
   COMP_WORDS[word]=$current
   COMP_CWORD=$word
   _tarnvox
-  local got
-  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)
-  if [[ $got == "$*" ]]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL: word $word '$current': got '$got', expected '$*'"
-  fi
+  expect_reply "word $word '$current'" "$@"
 }
 
 t 1 ''      bass.json lead.json songs
@@ -51,14 +58,7 @@ c() {
   COMP_WORDS=("${words[@]}" "${line##* }")
   COMP_CWORD=${#words[@]}
   _tarnvox_check
-  local got
-  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)
-  if [[ $got == "$*" ]]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL: '$line': got '$got', expected '$*'"
-  fi
+  expect_reply "'$line'" "$@"
 }
 
 c 'tarnvox-check '                       bass.json lead.json songs
