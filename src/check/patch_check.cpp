@@ -8,6 +8,7 @@
 
 #include "check/edit_distance.h"
 #include "level_source_default.h"
+#include "line_format.h"
 #include "line_scan.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
@@ -120,6 +121,7 @@ class Checker {
         return;
       case LineMeaning::Known:
         checkRange(line);
+        checkCutNumber(line);
         return;
       case LineMeaning::NoPair:
       case LineMeaning::Ignored:
@@ -138,6 +140,29 @@ class Checker {
         line.key + " " + formatNumber(line.number) + " lies outside " +
             formatNumber(range->lowest) + " to " + formatNumber(range->highest) +
             ", so the device gets " + std::to_string(byte));
+  }
+
+  // The converter reads only the characters of a line that count, so a
+  // number that runs past them is read cut short: "0.123456" as "0.12".
+  void checkCutNumber(const ConverterLine& line) {
+    const std::size_t start = numberOffset(line);
+    std::size_t end = start;
+    while (end < text_.size() && isJsonNumberChar(text_[end])) {
+      ++end;
+    }
+    const std::size_t limit = line.offset + kMaxScanChars;
+    if (end <= limit) {
+      return;
+    }
+    add(start, Severity::Warning,
+        "the converter reads only " + quoted(text_.substr(start, limit - start)) + " of " +
+            line.key + "'s " + quoted(text_.substr(start, end - start)) +
+            ": the number runs past the " + std::to_string(kMaxScanChars) +
+            " characters of its line that count");
+  }
+
+  static bool isJsonNumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
   }
 
   // Where the number of a pair line starts: after the key's closing quote,
@@ -260,6 +285,10 @@ class Checker {
              " characters of its line that count";
     }
     if (line->offset == member.keyOffset) {
+      if (member.valueOffset - line->offset >= kMaxScanChars) {
+        return "its number stands past the " + std::to_string(kMaxScanChars) +
+               " characters of its line that count";
+      }
       return "its key, colon and number are not together on one line";
     }
     if (line->meaning != LineMeaning::NoPair) {
