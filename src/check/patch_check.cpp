@@ -238,16 +238,39 @@ class Checker {
       }
       if (findMappingByName(member.rawKey)) {
         checkParameter(member, anyPair);
-      } else if (member.kind != JsonKind::Number) {
-        if (const auto nearest = nearestParameter(member.rawKey)) {
-          add(member.keyOffset, Severity::Warning,
-              quoted(member.rawKey) + " is no parameter, and its value is " +
-                  std::string(describeKind(member.kind)) +
-                  ", so the converter passes it over in silence; did you mean " +
-                  quoted(mappings[*nearest].name) + "?");
-        }
+      } else if (member.kind == JsonKind::Number) {
+        checkUnseenUnknown(member, anyPair);
+      } else {
+        checkLikelyTypo(member);
       }
     }
+  }
+
+  // A field with a value that is no number is passed over, so a mistyped
+  // parameter name goes unnoticed unless it is close to a name.
+  void checkLikelyTypo(const JsonMember& member) {
+    const auto nearest = nearestParameter(member.rawKey);
+    if (!nearest) {
+      return;
+    }
+    add(member.keyOffset, Severity::Warning,
+        quoted(member.rawKey) + " is no parameter, and its value is " +
+            std::string(describeKind(member.kind)) +
+            ", so the converter passes it over in silence; did you mean " +
+            quoted(mappings[*nearest].name) + "?");
+  }
+
+  // A numeric field that no parameter has makes the converter refuse the
+  // patch, but only where it sees it; elsewhere, a typo passes in silence.
+  void checkUnseenUnknown(const JsonMember& member, bool anyPair) {
+    if (!anyPair || isIgnoredField(member.rawKey) || member.rawKey.size() > kMaxKeyChars ||
+        seenByConverter(member.keyOffset)) {
+      return;
+    }
+    add(member.keyOffset, Severity::Warning,
+        "the converter does not see " + quoted(member.rawKey) +
+            ", an unknown field that it would refuse: " + whyUnseen(member) +
+            didYouMean(member.rawKey));
   }
 
   void checkParameter(const JsonMember& member, bool anyPair) {
