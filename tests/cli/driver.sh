@@ -3,7 +3,9 @@
 # holding copies of the fixture patches, then compares its exit status,
 # standard output and standard error byte for byte with what is expected.
 #
-# usage: driver.sh <binary> <cases file>
+# usage: driver.sh <binary> <cases file> [K/N]
+#   K/N   only the K-th of every N cases, so that N runs side by side share
+#         the cases between them
 #
 # A case is one line:  t STATUS STDOUT STDERR COMMAND [CHECK]
 #   STDOUT, STDERR  @name for a file in expected/, or text with \n escapes
@@ -34,6 +36,16 @@ passed=0
 failed=0
 skipped=0
 
+shard=${3:-1/1}
+shard_index=${shard%/*}
+shard_count=${shard#*/}
+dealt=0
+# Whether the next case falls to this run: the cases are dealt out in turn.
+mine() {
+  dealt=$((dealt + 1))
+  (((dealt - 1) % shard_count == shard_index - 1))
+}
+
 # The line of the cases file that holds the case, also through a helper
 # function defined there.
 case_line() {
@@ -47,6 +59,7 @@ case_line() {
 }
 
 skip() {
+  mine || return 0
   skipped=$((skipped + 1))
   printf 'SKIP %s:%s: %s\n' "$(basename "$cases")" "$(case_line)" "$1"
 }
@@ -66,6 +79,7 @@ difference() {
 }
 
 t() {
+  mine || return 0
   local status=$1 stdout=$2 stderr=$3 command=$4 check=${5:-}
   local line
   line=$(case_line)

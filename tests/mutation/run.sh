@@ -33,18 +33,27 @@ cmake -S "$copy" -B "$build" -DTARNVOX_TESTS=ON -DTARNVOX_WERROR=OFF -DCMAKE_BUI
   >"$work/log" 2>&1 ||
   { cat "$work/log"; exit 1; }
 suite() { ctest --test-dir "$build" --parallel 6 --timeout 300 "$@" >"$work/log" 2>&1; }
-# GoogleTest's cases, named Suite.Case, run in a second or two, and most
-# mutants fall to them; the scripts' cases, named without a dot, take the
-# rest of the suite's time, so they run only for a mutant that the first
-# part spares.
+# The suite runs in parts, cheapest first, and a mutant's run ends with the
+# first part that fails: GoogleTest's cases, named Suite.Case, in a second
+# or two, where most mutants fall; then the other scripts, in two seconds;
+# then the command-line cases, in four; last the consumer's game build, in
+# ten. Pinned to two cores, one part for all took 10.7 s a mutant that got
+# past GoogleTest's cases.
+# build_and_test [FILE]: FILE is the mutated file. The game build runs only
+# for a FILE outside src/: what it could catch of the programs, the cases
+# catch first. Where they do not, the mutant survives and is reported.
 build_and_test() {
+  local file=${1:-}
   cmake --build "$build" --parallel >"$work/log" 2>&1 || return 2
   if [[ -n ${TARNVOX_MUTATION_TESTS:-} ]]; then
     suite -R "$TARNVOX_MUTATION_TESTS" || return 1
     return 0
   fi
   suite -R '\.' --stop-on-failure || return 1
-  suite -E '\.' || return 1
+  suite -E '\.|^cli_|^consumer$' || return 1
+  suite -R '^cli_' || return 1
+  [[ $file == src/* ]] && return 0
+  suite -R '^consumer$' || return 1
 }
 if ! build_and_test; then
   echo "mutation: the unchanged copy does not pass its tests"
@@ -81,7 +90,7 @@ run() {
     problems+=("does not apply ($(cat "$work/apply")): $file: $what")
     return
   fi
-  if build_and_test; then outcome=survived; else
+  if build_and_test "$file"; then outcome=survived; else
     case $? in
       2) outcome="killed by the build" ;;
       *) outcome=killed ;;
