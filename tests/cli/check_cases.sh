@@ -72,6 +72,13 @@ t 1 '' "p.json:2:3: warning: 'osc0_gian' is no parameter, and its value is a str
 # Text that is not JSON, though the converter reads it
 t 1 '' "p.json:4:1: warning: this is not JSON: missing a name for object member\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1,\n}\n" > p.json; tarnvox-check p.json'
 
+# A string left open ends at its line break; a tab in a string is a control
+# character too, and a backslash before a letter JSON does not escape is no
+# control character
+t 1 '' "p.json:2:17: warning: this is not JSON: a line break in a string; is its closing quote missing?\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"name\": \"Lead,\r\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:14: warning: this is not JSON: a control character, such as a tab, in a string, which JSON takes only escaped\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"name\": \"Le\tad\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:14: warning: this is not JSON: invalid escape character in string\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"name\": \"Le\\\\qad\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+
 # Labels the assembler would not take
 t 1 '' "tarnvox-check: error: the label '9bass' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\ntarnvox-check: 1 error, 0 warnings, 0 notes\n"  'tarnvox-check --label 9bass check/node.json'
 t 1 '' "tarnvox-check: error: the label 'my bass' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\ntarnvox-check: 1 error, 0 warnings, 0 notes\n"  'tarnvox-check "--label=my bass" check/node.json'
