@@ -1,7 +1,7 @@
 # bash completion for tarnvox-check [options] <patch.json>...
-# Options complete after a dash, until a "--"; the label after --label
-# completes nothing; every other word is a patch: *.json files, and folders
-# to reach files inside them.
+# Options complete after a dash, until a "--"; the label after --label or
+# --label= completes nothing; every other word is a patch: *.json files, and
+# folders to reach files inside them.
 
 _tarnvox_check() {
   local cur=${COMP_WORDS[COMP_CWORD]}
@@ -11,7 +11,9 @@ _tarnvox_check() {
     [[ ${COMP_WORDS[i]} == -- ]] && break
   done
   local options_end=$((i < COMP_CWORD))
-  if ((!options_end)) && [[ $prev == --label ]]; then
+  # Bash splits --label=NAME at the "=": NAME follows "--label" and "=".
+  local before_prev=${COMP_WORDS[COMP_CWORD - 2]:-}
+  if ((!options_end)) && [[ $prev == --label || ($prev == = && $before_prev == --label) ]]; then
     COMPREPLY=()
     return
   fi

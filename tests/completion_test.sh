@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The bash completions. tarnvox: the patch completes *.json files, the label
 # nothing, the output *.asm files. tarnvox-check: options after a dash until
-# "--", nothing after --label, *.json files anywhere else. Folders complete
+# "--", nothing after --label or --label=, *.json files anywhere else. Folders complete
 # where files do.
 #
 # usage: completion_test.sh <tarnvox completion> <tarnvox-check completion>
@@ -67,6 +67,9 @@ c 'tarnvox-check --e'                    --explain
 c 'tarnvox-check --label '
 c 'tarnvox-check --label b'
 c 'tarnvox-check --label bass b'         bass.json
+# Bash splits --label=b into --label, = and b.
+c 'tarnvox-check --label = b'
+c 'tarnvox-check --label = bass b'       bass.json
 c 'tarnvox-check bass.json songs/'       songs/pad.json
 c 'tarnvox-check --explain -- '          bass.json lead.json songs
 c 'tarnvox-check -- --label '            bass.json lead.json songs

@@ -76,21 +76,21 @@ void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
       explainNoPair(out, text, check, line);
       return;
     case LineMeaning::Ignored:
-      std::fprintf(out, "%s %g: passed over, the device has no such parameter\n", line.key.c_str(),
-                   line.number);
+      std::fprintf(out, "%s %s: passed over, the device has no such parameter\n", line.key.c_str(),
+                   formatNumber(line.number).c_str());
       return;
     case LineMeaning::Unknown:
-      std::fprintf(out, "%s %g: unknown field, so the converter refuses the patch\n",
-                   line.key.c_str(), line.number);
+      std::fprintf(out, "%s %s: unknown field, so the converter refuses the patch\n",
+                   line.key.c_str(), formatNumber(line.number).c_str());
       return;
     case LineMeaning::Known: {
       if (const std::size_t last = lastLines[line.row]; last != line.offset) {
-        std::fprintf(out, "%s %g: replaced by line %zu\n", line.key.c_str(), line.number,
-                     lines.lineOf(last));
+        std::fprintf(out, "%s %s: replaced by line %zu\n", line.key.c_str(),
+                     formatNumber(line.number).c_str(), lines.lineOf(last));
         return;
       }
       const MappingRow& row = mappings[line.row];
-      std::fprintf(out, "%s %g gives", line.key.c_str(), line.number);
+      std::fprintf(out, "%s %s gives", line.key.c_str(), formatNumber(line.number).c_str());
       writeRowLine(out, row, scaleValue(row.kind, row.low, row.high, line.number), "");
       return;
     }

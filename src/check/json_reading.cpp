@@ -27,6 +27,9 @@ constexpr unsigned kParseFlags =
 // run out of stack, and far above any patch's.
 constexpr int kMostLevels = 1000;
 
+// JSON takes the bytes below a space in a string only escaped.
+constexpr unsigned char kFirstUnescapedByte = 0x20;
+
 // The in-place stream under a name of its own, so that the parser reads
 // this one object rather than a local copy (RapidJSON's StreamTraits copy
 // its own string streams): the handlers then see where it stands.
@@ -160,6 +163,17 @@ std::optional<std::pair<std::size_t, std::string>> parseOnce(std::string_view te
   }
   if (result.Code() == rapidjson::kParseErrorNumberTooBig) {
     return std::pair{at, std::string()};
+  }
+  // The parser calls a raw control character in a string an invalid
+  // escape; most often it is the line break after a string whose closing
+  // quote was forgotten.
+  if (result.Code() == rapidjson::kParseErrorStringEscapeInvalid && at < text.size() &&
+      static_cast<unsigned char>(text[at]) < kFirstUnescapedByte) {
+    if (text[at] == '\n' || text[at] == '\r') {
+      return std::pair{at, std::string("a line break in a string; is its closing quote missing?")};
+    }
+    return std::pair{at, std::string("a control character, such as a tab, in a string, which "
+                                     "JSON takes only escaped")};
   }
   return std::pair{at, describeError(result.Code())};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <unordered_map>
 
@@ -51,12 +52,6 @@ std::string quoted(std::string_view text) {
   std::string out = "'";
   out.append(text).append("'");
   return out;
-}
-
-std::string formatNumber(double number) {
-  char buffer[32];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
-  std::snprintf(buffer, sizeof buffer, "%g", number);
-  return buffer;
 }
 
 std::string didYouMean(std::string_view key) {
@@ -375,6 +370,18 @@ class Checker {
 };
 
 }  // namespace
+
+std::string formatNumber(double number) {
+  char buffer[32];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
+  // Seventeen digits tell every double apart.
+  for (int digits = 6; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, number);
+    if (std::strtod(buffer, nullptr) == number) {
+      break;
+    }
+  }
+  return buffer;
+}
 
 LineIndex::LineIndex(std::string_view text) {
   starts_.push_back(0);

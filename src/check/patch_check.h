@@ -50,6 +50,12 @@ struct PatchCheck {
 // Checks `text`, a whole patch.
 PatchCheck checkPatch(std::string_view text);
 
+// A number the converter read, in as few significant digits as read back as
+// the same number, and at least the six of "%g": a number just past a bound
+// must not show as the bound itself, as 20000.001 would in "%g". NaN never
+// reads back as itself and ends as "nan" in the last form tried.
+std::string formatNumber(double number);
+
 // Line and column, from 1, of a byte offset: lines by newline, columns in
 // bytes.
 class LineIndex {

@@ -60,12 +60,24 @@ t 1 '' "p.json:3:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earl
 # saturate to; the bounds themselves are inside, and a flag takes any number
 t 1 '' "p.json:2:16: warning: osc0_gain 5 lies outside 0 to 4, so the device gets 255\np.json:3:20: warning: filter_cutoff 10 lies outside 20 to 20000, so the device gets 0\np.json:4:18: warning: osc0_octave -200 lies outside -128 to 127, so the device gets 0\np.json:8:18: warning: osc1_detune nan lies outside -1200 to 1200, so the device gets 0\np.json:9:24: warning: voice_levelSource 300 lies outside 0 to 255, so the device gets 255\ntarnvox-check: 0 errors, 5 warnings, 0 notes\n"  'printf "{\n  \"osc0_gain\": 5,\n  \"filter_cutoff\": 10,\n  \"osc0_octave\": -200,\n  \"osc0_active\": 7,\n  \"osc0_detune\": 1200,\n  \"osc1_gain\": 0,\n  \"osc1_detune\": NaN,\n  \"voice_levelSource\": 300\n}\n" > p.json; tarnvox-check p.json'
 
+# A number just past a bound shows with the digits that tell it from the
+# bound, in the warning and in the listing of --explain
+t 1 '' "p.json:2:20: warning: filter_cutoff 20000.001 lies outside 20 to 20000, so the device gets 255\np.json:3:18: warning: osc0_detune 1200.0000000000002 lies outside -1200 to 1200, so the device gets 255\np.json:4:16: warning: osc0_gain -1e-07 lies outside 0 to 4, so the device gets 0\ntarnvox-check: 0 errors, 3 warnings, 0 notes\n"  'printf "{\n  \"filter_cutoff\": 20000.001,\n  \"osc0_detune\": 1200.0000000000002,\n  \"osc0_gain\": -1e-07,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 "p.json:1: {\n    no pair: the line starts with '{', not with a quote\np.json:2:   \"osc0_gain\": 4.0000001,\n    osc0_gain 4.0000001 gives  0x01 0d255              ; gain\np.json:3:   \"voice_levelSource\": 1\n    voice_levelSource 1 gives  0x50 0d1                ; what shapes the level\np.json:4: }\n    no pair: the line starts with '}', not with a quote\np.json: 2 pairs in the table\n" "p.json:2:16: warning: osc0_gain 4.0000001 lies outside 0 to 4, so the device gets 255\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_gain\": 4.0000001,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check --explain p.json'
+
 # Likely typos that the converter passes over: no parameter, no number, and
 # one or two edits from a name
 t 1 '' "p.json:2:3: warning: 'osc0_gian' is no parameter, and its value is a string, so the converter passes it over in silence; did you mean 'osc0_gain'?\np.json:3:3: warning: 'filter_activ' is no parameter, and its value is true, so the converter passes it over in silence; did you mean 'filter_active'?\ntarnvox-check: 0 errors, 2 warnings, 0 notes\n"  'printf "{\n  \"osc0_gian\": \"1\",\n  \"filter_activ\": true,\n  \"name\": \"osc0_gain\",\n  \"master_volum\": \"loud\",\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # Text that is not JSON, though the converter reads it
 t 1 '' "p.json:4:1: warning: this is not JSON: missing a name for object member\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1,\n}\n" > p.json; tarnvox-check p.json'
+
+# A string left open ends at its line break; a tab in a string is a control
+# character too, and a backslash before a letter JSON does not escape is no
+# control character
+t 1 '' "p.json:2:17: warning: this is not JSON: a line break in a string; is its closing quote missing?\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"name\": \"Lead,\r\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:14: warning: this is not JSON: a control character, such as a tab, in a string, which JSON takes only escaped\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"name\": \"Le\tad\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:14: warning: this is not JSON: invalid escape character in string\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"name\": \"Le\\\\qad\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # Labels the assembler would not take
 t 1 '' "tarnvox-check: error: the label '9bass' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\ntarnvox-check: 1 error, 0 warnings, 0 notes\n"  'tarnvox-check --label 9bass check/node.json'
