@@ -15,6 +15,9 @@ leaves_out='not a number, so the converter leaves the row out'
 t 0 '' ''  'printf "{\n  \"name\": \"Lead\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 0\n}\n" > p.json; tarnvox-check p.json'
 t 0 '' ''  'tarnvox-check check/python.json check/node.json'
 t 0 '' ''  'printf "\xEF\xBB\xBF{\r\n\t\"name\": \"Lead\",\r\n\t\"osc0_gain\":\t1,\r\n\t\"voice_levelSource\": 0\r\n}\r\n" > p.json; tarnvox-check p.json'
+# A string with half a surrogate pair alone, as both writers escape it,
+# twice, is JSON
+t 0 '' ''  'printf "{\n  \"name\": \"%s\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 0\n}\n" "\\ud800 \\ud83c\\u0041" > p.json; tarnvox-check p.json'
 
 # The README's example, which patches/bass.json is: one warning, and the
 # note of an older patch
@@ -66,6 +69,11 @@ t 1 '' "p.json:2:3: warning: 'osc0_gian' is no parameter, and its value is a str
 
 # Text that is not JSON, though the converter reads it
 t 1 '' "p.json:4:1: warning: this is not JSON: missing a name for object member\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1,\n}\n" > p.json; tarnvox-check p.json'
+# The words for numbers that Python's reader refuses, though the parser and
+# the converter take them; in a flag no range warns of them
+not_a_word='warning: this is not JSON: invalid value: of the words for numbers, only NaN, Infinity and -Infinity are taken'
+t 1 '' "p.json:2:18: $not_a_word\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_active\": Inf,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:3:20: $not_a_word\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_active\": Infinity,\n  \"filter_active\": -NaN,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # Labels the assembler would not take
 t 1 '' "tarnvox-check: error: the label '9bass' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\ntarnvox-check: 1 error, 0 warnings, 0 notes\n"  'tarnvox-check --label 9bass check/node.json'
