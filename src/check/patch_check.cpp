@@ -82,7 +82,10 @@ class Checker {
     const bool anyPair =
         std::any_of(converter_.lines.begin(), converter_.lines.end(),
                     [](const ConverterLine& line) { return line.meaning != LineMeaning::NoPair; });
-    if (!anyPair) {
+    // A patch without a number for the converter, such as one that holds
+    // only its name, gives the same table either way.
+    if (!anyPair && (!json_.parsed ||
+                     std::any_of(json_.members.begin(), json_.members.end(), readableNumber))) {
       add(0, Severity::Warning,
           "the converter finds no pair in this patch, so its table holds the older-patch "
           "default alone: " +
@@ -246,6 +249,13 @@ class Checker {
     }
   }
 
+  // A number that the converter takes or refuses where it sees it: not
+  // one it passes over, nor one whose key is too long to be read.
+  static bool readableNumber(const JsonMember& member) {
+    return member.kind == JsonKind::Number && !isIgnoredField(member.rawKey) &&
+           member.rawKey.size() <= kMaxKeyChars;
+  }
+
   // A field with a value that is no number is passed over, so a mistyped
   // parameter name goes unnoticed unless it is close to a name.
   void checkLikelyTypo(const JsonMember& member) {
@@ -263,8 +273,7 @@ class Checker {
   // A numeric field that no parameter has makes the converter refuse the
   // patch, but only where it sees it; elsewhere, a typo passes in silence.
   void checkUnseenUnknown(const JsonMember& member, bool anyPair) {
-    if (!anyPair || isIgnoredField(member.rawKey) || member.rawKey.size() > kMaxKeyChars ||
-        seenByConverter(member.keyOffset)) {
+    if (!anyPair || !readableNumber(member) || seenByConverter(member.keyOffset)) {
       return;
     }
     add(member.keyOffset, Severity::Warning,

@@ -18,6 +18,9 @@ t 0 '' ''  'printf "\xEF\xBB\xBF{\r\n\t\"name\": \"Lead\",\r\n\t\"osc0_gain\":\t
 # A string with half a surrogate pair alone, as both writers escape it,
 # twice, is JSON
 t 0 '' ''  'printf "{\n  \"name\": \"%s\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 0\n}\n" "\\ud800 \\ud83c\\u0041" > p.json; tarnvox-check p.json'
+# A patch with no number for the converter gives the table either reading
+# gives, with its note
+t 0 '' "p.json:1:1: $level_note\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"name\": \"Lead\",\n  \"tags\": [\n    1\n  ]\n}\n" > p.json; tarnvox-check p.json'
 
 # The README's example, which patches/bass.json is: one warning, and the
 # note of an older patch
