@@ -321,6 +321,13 @@ class Checker {
         return "its number stands past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count";
       }
+      // A JSON number ends at white space, a comma or a bracket.
+      const std::size_t numberEnd =
+          std::min(text_.find_first_of(",]} \t\r\n", member.valueOffset), text_.size());
+      if (numberEnd - line->offset > kMaxScanChars) {
+        return "its number runs past the " + std::to_string(kMaxScanChars) +
+               " characters of its line that count, and the start that does is no number";
+      }
       return "its key, colon and number are not together on one line";
     }
     if (line->meaning != LineMeaning::NoPair) {
