@@ -60,11 +60,12 @@ class MemberCollector {
     return value(JsonKind::String, end() - openingQuote());
   }
   bool StartObject() { return open(JsonKind::Object); }
-  bool Key(const char* /*text*/, rapidjson::SizeType /*length*/, bool /*copy*/) {
+  bool Key(const char* text, rapidjson::SizeType length, bool /*copy*/) {
     if (depth_ == 1) {
       const std::size_t quote = openingQuote();
       pending_.keyOffset = quote;
       pending_.rawKey = std::string(text_.substr(quote + 1, end() - quote - 2));
+      pending_.key = std::string(text, length);
     }
     return true;
   }
@@ -208,8 +209,8 @@ JsonReading readJson(std::string_view text) {
   std::vector<std::size_t> tooBig;
   // It also refuses an escape of half a surrogate pair alone, such as
   // "\ud800", which JSON's grammar allows and which Python's and Node's
-  // writers put out for such a string. Its four digits become those of a
-  // space.
+  // writers put out for such a string. It becomes a private character of
+  // its own, \uE000 to \uE3FF, so that keys that differ in it stay apart.
   std::vector<std::size_t> loneSurrogates;
   for (;;) {
     std::string json(text.substr(0, nul));
@@ -224,7 +225,11 @@ JsonReading readJson(std::string_view text) {
       json[start] = '0';
     }
     for (const std::size_t escape : loneSurrogates) {
-      json.replace(escape + 2, 4, "0020");
+      // Its digits D8 to DB, in either case, become E0 to E3.
+      const char second = json[escape + 3];
+      json[escape + 2] = 'E';
+      json[escape + 3] = static_cast<char>(
+          '0' + (second == '8' || second == '9' ? second - '8' : std::tolower(second) - 'a' + 2));
     }
     const auto fault = parseOnce(text, json, base, reading);
     if (fault && fault->kind == FaultKind::TooBig) {

@@ -228,16 +228,18 @@ class Checker {
   }
 
   void checkMembers(bool anyPair) {
-    // Where each key stood last, for the next time it comes.
-    std::unordered_map<std::string_view, std::size_t> lastOffsets;
+    // Where each key stood last, for the next time it comes. Keys are
+    // compared as JSON means them: "osc0\u005fgain" comes again after
+    // "osc0_gain", and a JSON reader keeps its value.
+    std::unordered_map<std::string_view, const JsonMember*> lastMembers;
     for (const JsonMember& member : json_.members) {
-      const auto [earlier, isFirst] = lastOffsets.try_emplace(member.rawKey, member.keyOffset);
+      const auto [earlier, isFirst] = lastMembers.try_emplace(member.key, &member);
       if (!isFirst) {
         Finding& finding =
             add(member.keyOffset, Severity::Warning, quoted(member.rawKey) + " comes again");
-        finding.notes.push_back(
-            {earlier->second, Severity::Note, "the earlier " + quoted(member.rawKey) + " is here"});
-        earlier->second = member.keyOffset;
+        finding.notes.push_back({earlier->second->keyOffset, Severity::Note,
+                                 "the earlier " + quoted(earlier->second->rawKey) + " is here"});
+        earlier->second = &member;
       }
       if (findMappingByName(member.rawKey)) {
         checkParameter(member, anyPair);

@@ -16,8 +16,8 @@ t 0 '' ''  'printf "{\n  \"name\": \"Lead\",\n  \"osc0_gain\": 1,\n  \"voice_lev
 t 0 '' ''  'tarnvox-check check/python.json check/node.json'
 t 0 '' ''  'printf "\xEF\xBB\xBF{\r\n\t\"name\": \"Lead\",\r\n\t\"osc0_gain\":\t1,\r\n\t\"voice_levelSource\": 0\r\n}\r\n" > p.json; tarnvox-check p.json'
 # A string with half a surrogate pair alone, as both writers escape it,
-# twice, is JSON
-t 0 '' ''  'printf "{\n  \"name\": \"%s\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 0\n}\n" "\\ud800 \\ud83c\\u0041" > p.json; tarnvox-check p.json'
+# twice, is JSON; keys that differ in one are not the same key
+t 0 '' ''  'printf "{\n  \"name\": \"%s\",\n  \"%s\": \"a\",\n  \"%s\": \"b\",\n  \"%s\": \"c\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 0\n}\n" "\\ud800 \\ud83c\\u0041" "\\ud800" "\\ud801" "\\uDB00" > p.json; tarnvox-check p.json'
 # A patch with no number for the converter gives the table either reading
 # gives, with its note
 t 0 '' "p.json:1:1: $level_note\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"name\": \"Lead\",\n  \"tags\": [\n    1\n  ]\n}\n" > p.json; tarnvox-check p.json'
@@ -63,6 +63,10 @@ t 1 '' "p.json:4:5: warning: the converter takes osc0_gain from inside a nested 
 
 # A key that comes again, with a note at the one before
 t 1 '' "p.json:3:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\np.json:4:3: warning: 'osc0_gain' comes again\np.json:3:3: note: the earlier 'osc0_gain' is here\ntarnvox-check: 0 errors, 2 warnings, 2 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0_gain\": 2,\n  \"osc0_gain\": 3,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+
+# A key comes again when an escape spells it, and a JSON reader keeps the
+# string, which the converter does not read
+t 1 '' "p.json:3:3: warning: 'osc0\\\\u005fgain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0\\\\u005fgain\": \"2\",\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # Values outside their parameter's range, NaN among them, and the byte they
 # saturate to; the bounds themselves are inside, and a flag takes any number
