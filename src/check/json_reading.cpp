@@ -157,6 +157,7 @@ enum class FaultKind { NotJson, TooBig, LoneSurrogate };
 struct Fault {
   std::size_t offset = 0;
   FaultKind kind = FaultKind::NotJson;
+  // cppcheck-suppress unusedStructMember ; read as fault->text
   std::string text;  // for NotJson
 };
 
@@ -193,6 +194,16 @@ std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::si
   return Fault{at, FaultKind::NotJson, describeError(result.Code())};
 }
 
+// Turns the escape at `escape` of half a surrogate pair, \uD800 to \uDBFF,
+// into one of a private character, \uE000 to \uE3FF: its digits D8 to DB,
+// in either case, become E0 to E3.
+void toPrivateCharacter(std::string& json, std::size_t escape) {
+  const char second = json[escape + 3];
+  json[escape + 2] = 'E';
+  json[escape + 3] = static_cast<char>(
+      '0' + (second == '8' || second == '9' ? second - '8' : std::tolower(second) - 'a' + 2));
+}
+
 }  // namespace
 
 JsonReading readJson(std::string_view text) {
@@ -225,11 +236,7 @@ JsonReading readJson(std::string_view text) {
       json[start] = '0';
     }
     for (const std::size_t escape : loneSurrogates) {
-      // Its digits D8 to DB, in either case, become E0 to E3.
-      const char second = json[escape + 3];
-      json[escape + 2] = 'E';
-      json[escape + 3] = static_cast<char>(
-          '0' + (second == '8' || second == '9' ? second - '8' : std::tolower(second) - 'a' + 2));
+      toPrivateCharacter(json, escape);
     }
     const auto fault = parseOnce(text, json, base, reading);
     if (fault && fault->kind == FaultKind::TooBig) {
