@@ -7,6 +7,7 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,17 +50,25 @@ class MemberCollector {
   bool Null() { return value(JsonKind::Null, 4); }
   bool Bool(bool isTrue) { return isTrue ? value(JsonKind::True, 4) : value(JsonKind::False, 5); }
   bool RawNumber(const char* /*text*/, rapidjson::SizeType length, bool /*copy*/) {
+    const std::string_view number = text_.substr(end() - length, length);
+    // The parser also takes Inf, -Inf and -NaN, which Python's reader
+    // refuses; the converter reads them all the same.
+    if (number == "Inf" || number == "-Inf" || number == "-NaN") {
+      refusedWord_ = true;
+      return false;
+    }
     return value(JsonKind::Number, length);
   }
   bool String(const char* /*text*/, rapidjson::SizeType /*length*/, bool /*copy*/) {
     return value(JsonKind::String, end() - openingQuote());
   }
   bool StartObject() { return open(JsonKind::Object); }
-  bool Key(const char* /*text*/, rapidjson::SizeType /*length*/, bool /*copy*/) {
+  bool Key(const char* text, rapidjson::SizeType length, bool /*copy*/) {
     if (depth_ == 1) {
       const std::size_t quote = openingQuote();
       pending_.keyOffset = quote;
       pending_.rawKey = std::string(text_.substr(quote + 1, end() - quote - 2));
+      pending_.key = std::string(text, length);
     }
     return true;
   }
@@ -124,6 +133,8 @@ class MemberCollector {
  public:
   // The reading was stopped at kMostLevels.
   bool tooDeep_ = false;
+  // The reading was stopped at a word for a number that JSON readers refuse.
+  bool refusedWord_ = false;
 };
 
 bool isNumberByte(char c) {
@@ -142,11 +153,21 @@ std::string describeError(rapidjson::ParseErrorCode code) {
   return text;
 }
 
+// What stopped a reading: a fault in the text, or something that JSON
+// allows and the parser refuses, which is put out of its way.
+enum class FaultKind { NotJson, TooBig, LoneSurrogate };
+
+struct Fault {
+  std::size_t offset = 0;
+  FaultKind kind = FaultKind::NotJson;
+  // cppcheck-suppress unusedStructMember ; read as fault->text
+  std::string text;  // for NotJson
+};
+
 // One reading of `json`, a copy of `text` from its start, from `base` on.
-// Gives the offset and the text of the fault, or nothing.
-std::optional<std::pair<std::size_t, std::string>> parseOnce(std::string_view text,
-                                                             std::string& json, std::size_t base,
-                                                             JsonReading& reading) {
+// Gives the fault, or nothing.
+std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::size_t base,
+                               JsonReading& reading) {
   reading.members.clear();
   reading.rootIsObject = false;
   PlacedStream stream(json.data() + base);
@@ -158,11 +179,17 @@ std::optional<std::pair<std::size_t, std::string>> parseOnce(std::string_view te
   }
   const std::size_t at = base + result.Offset();
   if (collector.tooDeep_) {
-    return std::pair{at, "nested deeper than " + std::to_string(kMostLevels) +
-                             " levels, further than the checker reads"};
+    return Fault{at, FaultKind::NotJson,
+                 "nested deeper than " + std::to_string(kMostLevels) +
+                     " levels, further than the checker reads"};
+  }
+  if (collector.refusedWord_) {
+    return Fault{at, FaultKind::NotJson,
+                 "invalid value: of the words for numbers, only NaN, Infinity and -Infinity are "
+                 "taken"};
   }
   if (result.Code() == rapidjson::kParseErrorNumberTooBig) {
-    return std::pair{at, std::string()};
+    return Fault{at, FaultKind::TooBig, {}};
   }
   // The parser calls a raw control character in a string an invalid
   // escape; most often it is the line break after a string whose closing
@@ -170,12 +197,27 @@ std::optional<std::pair<std::size_t, std::string>> parseOnce(std::string_view te
   if (result.Code() == rapidjson::kParseErrorStringEscapeInvalid && at < text.size() &&
       static_cast<unsigned char>(text[at]) < kFirstUnescapedByte) {
     if (text[at] == '\n' || text[at] == '\r') {
-      return std::pair{at, std::string("a line break in a string; is its closing quote missing?")};
+      return Fault{at, FaultKind::NotJson,
+                   "a line break in a string; is its closing quote missing?"};
     }
-    return std::pair{at, std::string("a control character, such as a tab, in a string, which "
-                                     "JSON takes only escaped")};
+    return Fault{at, FaultKind::NotJson,
+                 "a control character, such as a tab, in a string, which JSON takes only "
+                 "escaped"};
   }
-  return std::pair{at, describeError(result.Code())};
+  if (result.Code() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
+    return Fault{at, FaultKind::LoneSurrogate, {}};
+  }
+  return Fault{at, FaultKind::NotJson, describeError(result.Code())};
+}
+
+// Turns the escape at `escape` of half a surrogate pair, \uD800 to \uDBFF,
+// into one of a private character, \uE000 to \uE3FF: its digits D8 to DB,
+// in either case, become E0 to E3.
+void toPrivateCharacter(std::string& json, std::size_t escape) {
+  const char second = json[escape + 3];
+  json[escape + 2] = 'E';
+  json[escape + 3] = static_cast<char>(
+      '0' + (second == '8' || second == '9' ? second - '8' : std::tolower(second) - 'a' + 2));
 }
 
 }  // namespace
@@ -192,6 +234,11 @@ JsonReading readJson(std::string_view text) {
   // put out of its way by a 0 and spaces of the same length, so that every
   // offset stays where it was, and the reading starts again.
   std::vector<std::size_t> tooBig;
+  // It also refuses an escape of half a surrogate pair alone, such as
+  // "\ud800", which JSON's grammar allows and which Python's and Node's
+  // writers put out for such a string. It becomes a private character of
+  // its own, \uE000 to \uE3FF, so that keys that differ in it stay apart.
+  std::vector<std::size_t> loneSurrogates;
   for (;;) {
     std::string json(text.substr(0, nul));
     // The UTF-8 check takes a sequence's three bytes after its first before
@@ -204,19 +251,26 @@ JsonReading readJson(std::string_view text) {
       }
       json[start] = '0';
     }
+    for (const std::size_t escape : loneSurrogates) {
+      toPrivateCharacter(json, escape);
+    }
     const auto fault = parseOnce(text, json, base, reading);
-    if (fault && fault->second.empty()) {
-      tooBig.push_back(fault->first);
+    if (fault && fault->kind == FaultKind::TooBig) {
+      tooBig.push_back(fault->offset);
       continue;
     }
-    if (nul != text.size() && (!fault || fault->first >= nul)) {
+    if (fault && fault->kind == FaultKind::LoneSurrogate) {
+      loneSurrogates.push_back(fault->offset);
+      continue;
+    }
+    if (nul != text.size() && (!fault || fault->offset >= nul)) {
       reading.errorOffset = nul;
       reading.error = "a NUL byte, which JSON does not allow";
       return reading;
     }
     if (fault) {
-      reading.errorOffset = fault->first;
-      reading.error = fault->second;
+      reading.errorOffset = fault->offset;
+      reading.error = fault->text;
       return reading;
     }
     reading.parsed = true;

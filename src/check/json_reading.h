@@ -12,6 +12,7 @@ enum class JsonKind { Number, True, False, Null, String, Object, Array };
 
 struct JsonMember {
   std::string rawKey;         // the bytes between the key's quotes, escapes kept
+  std::string key;            // the key as JSON means it, escapes decoded
   std::size_t keyOffset = 0;  // of the key's opening quote
   JsonKind kind = JsonKind::Null;
   std::size_t valueOffset = 0;  // of the value's first byte

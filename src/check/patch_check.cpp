@@ -77,7 +77,10 @@ class Checker {
     const bool anyPair =
         std::any_of(converter_.lines.begin(), converter_.lines.end(),
                     [](const ConverterLine& line) { return line.meaning != LineMeaning::NoPair; });
-    if (!anyPair) {
+    // A patch without a number for the converter, such as one that holds
+    // only its name, gives the same table either way.
+    if (!anyPair && (!json_.parsed ||
+                     std::any_of(json_.members.begin(), json_.members.end(), readableNumber))) {
       add(0, Severity::Warning,
           "the converter finds no pair in this patch, so its table holds the older-patch "
           "default alone: " +
@@ -220,16 +223,18 @@ class Checker {
   }
 
   void checkMembers(bool anyPair) {
-    // Where each key stood last, for the next time it comes.
-    std::unordered_map<std::string_view, std::size_t> lastOffsets;
+    // Where each key stood last, for the next time it comes. Keys are
+    // compared as JSON means them: "osc0\u005fgain" comes again after
+    // "osc0_gain", and a JSON reader keeps its value.
+    std::unordered_map<std::string_view, const JsonMember*> lastMembers;
     for (const JsonMember& member : json_.members) {
-      const auto [earlier, isFirst] = lastOffsets.try_emplace(member.rawKey, member.keyOffset);
+      const auto [earlier, isFirst] = lastMembers.try_emplace(member.key, &member);
       if (!isFirst) {
         Finding& finding =
             add(member.keyOffset, Severity::Warning, quoted(member.rawKey) + " comes again");
-        finding.notes.push_back(
-            {earlier->second, Severity::Note, "the earlier " + quoted(member.rawKey) + " is here"});
-        earlier->second = member.keyOffset;
+        finding.notes.push_back({earlier->second->keyOffset, Severity::Note,
+                                 "the earlier " + quoted(earlier->second->rawKey) + " is here"});
+        earlier->second = &member;
       }
       if (findMappingByName(member.rawKey)) {
         checkParameter(member, anyPair);
@@ -239,6 +244,13 @@ class Checker {
         checkLikelyTypo(member);
       }
     }
+  }
+
+  // A number that the converter takes or refuses where it sees it: not
+  // one it passes over, nor one whose key is too long to be read.
+  static bool readableNumber(const JsonMember& member) {
+    return member.kind == JsonKind::Number && !isIgnoredField(member.rawKey) &&
+           member.rawKey.size() <= kMaxKeyChars;
   }
 
   // A field with a value that is no number is passed over, so a mistyped
@@ -258,8 +270,7 @@ class Checker {
   // A numeric field that no parameter has makes the converter refuse the
   // patch, but only where it sees it; elsewhere, a typo passes in silence.
   void checkUnseenUnknown(const JsonMember& member, bool anyPair) {
-    if (!anyPair || isIgnoredField(member.rawKey) || member.rawKey.size() > kMaxKeyChars ||
-        seenByConverter(member.keyOffset)) {
+    if (!anyPair || !readableNumber(member) || seenByConverter(member.keyOffset)) {
       return;
     }
     add(member.keyOffset, Severity::Warning,
@@ -306,6 +317,13 @@ class Checker {
       if (member.valueOffset - line->offset >= kMaxScanChars) {
         return "its number stands past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count";
+      }
+      // A JSON number ends at white space, a comma or a bracket.
+      const std::size_t numberEnd =
+          std::min(text_.find_first_of(",]} \t\r\n", member.valueOffset), text_.size());
+      if (numberEnd - line->offset > kMaxScanChars) {
+        return "its number runs past the " + std::to_string(kMaxScanChars) +
+               " characters of its line that count, and the start that does is no number";
       }
       return "its key, colon and number are not together on one line";
     }

@@ -56,6 +56,7 @@ TEST(JsonReading, RefusesWhatIsNotJsonWithTheOffsetOfTheFault) {
       {"{\"a\": 1} x", 9},
       {"{\"a\": \"\xFF\"}", 7},
       {"{\"a\": 1e400, \"b\": tru}", 21},
+      {"{\"a\": \"\\ud800\", \"b\": tru}", 24},
       {std::string("{\"a\": 1}\0", 9), 8},
       {std::string("{\"a\": \"\0\"}", 10), 7},
       {std::string(1001, '[') + std::string(1001, ']'), 1001},

@@ -15,6 +15,12 @@ leaves_out='not a number, so the converter leaves the row out'
 t 0 '' ''  'printf "{\n  \"name\": \"Lead\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 0\n}\n" > p.json; tarnvox-check p.json'
 t 0 '' ''  'tarnvox-check check/python.json check/node.json'
 t 0 '' ''  'printf "\xEF\xBB\xBF{\r\n\t\"name\": \"Lead\",\r\n\t\"osc0_gain\":\t1,\r\n\t\"voice_levelSource\": 0\r\n}\r\n" > p.json; tarnvox-check p.json'
+# A string with half a surrogate pair alone, as both writers escape it,
+# twice, is JSON; keys that differ in one are not the same key
+t 0 '' ''  'printf "{\n  \"name\": \"%s\",\n  \"%s\": \"a\",\n  \"%s\": \"b\",\n  \"%s\": \"c\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 0\n}\n" "\\ud800 \\ud83c\\u0041" "\\ud800" "\\ud801" "\\uDB00" > p.json; tarnvox-check p.json'
+# A patch with no number for the converter gives the table either reading
+# gives, with its note
+t 0 '' "p.json:1:1: $level_note\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"name\": \"Lead\",\n  \"tags\": [\n    1\n  ]\n}\n" > p.json; tarnvox-check p.json'
 
 # The README's example, which patches/bass.json is: one warning, and the
 # note of an older patch
@@ -47,6 +53,8 @@ t 1 '' "p.json:1:2: warning: the converter does not see 'osc0_gian', an unknown 
 # A number cut by the end of the characters that count, one past it, and
 # one that ends at the last of them
 t 1 '' "p.json:2:510: warning: the converter reads only '0.12' of osc0_gain's '0.123456789': the number runs past the 511 characters of its line that count\np.json:3:3: $unseen osc1_gain: its number stands past the 511 characters of its line that count\ntarnvox-check: 0 errors, 2 warnings, 0 notes\n"  'printf "{\n  \"osc0_gain\":%s0.123456789,\n  \"osc1_gain\":%s1,\n  \"osc1_detune\":%s5,\n  \"voice_levelSource\": 1\n}\n" "$(printf "%495s" "")" "$(printf "%499s" "")" "$(printf "%496s" "")" > p.json; tarnvox-check p.json'
+# A number whose start within those characters is no number: '-' of '-5'
+t 1 '' "p.json:2:3: $unseen osc0_gain: its number runs past the 511 characters of its line that count, and the start that does is no number\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_gain\":%s-5,\n  \"voice_levelSource\": 1\n}\n" "$(printf "%498s" "")" > p.json; tarnvox-check p.json'
 
 # Numbers the converter takes from inside nested values
 t 1 '' "p.json:5:7: warning: the converter takes osc0_gain from inside a nested value; it replaces the top-level value on line 2\np.json:6:7: warning: the converter takes osc1_gain from inside a nested value; the top-level value on line 10 replaces it\np.json:7:7: warning: the converter takes lfo0_rate from inside a nested value; it stands in for a top-level value the patch does not give\ntarnvox-check: 0 errors, 3 warnings, 0 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"presets\": [\n    {\n      \"osc0_gain\": 3,\n      \"osc1_gain\": 2,\n      \"lfo0_rate\": 1\n    }\n  ],\n  \"osc1_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
@@ -55,6 +63,10 @@ t 1 '' "p.json:4:5: warning: the converter takes osc0_gain from inside a nested 
 
 # A key that comes again, with a note at the one before
 t 1 '' "p.json:3:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\np.json:4:3: warning: 'osc0_gain' comes again\np.json:3:3: note: the earlier 'osc0_gain' is here\ntarnvox-check: 0 errors, 2 warnings, 2 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0_gain\": 2,\n  \"osc0_gain\": 3,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+
+# A key comes again when an escape spells it, and a JSON reader keeps the
+# string, which the converter does not read
+t 1 '' "p.json:3:3: warning: 'osc0\\\\u005fgain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0\\\\u005fgain\": \"2\",\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # Values outside their parameter's range, NaN among them, and the byte they
 # saturate to; the bounds themselves are inside, and a flag takes any number
@@ -71,6 +83,11 @@ t 1 '' "p.json:2:3: warning: 'osc0_gian' is no parameter, and its value is a str
 
 # Text that is not JSON, though the converter reads it
 t 1 '' "p.json:4:1: warning: this is not JSON: missing a name for object member\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1,\n}\n" > p.json; tarnvox-check p.json'
+# The words for numbers that Python's reader refuses, though the parser and
+# the converter take them; in a flag no range warns of them
+not_a_word='warning: this is not JSON: invalid value: of the words for numbers, only NaN, Infinity and -Infinity are taken'
+t 1 '' "p.json:2:18: $not_a_word\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_active\": Inf,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:3:20: $not_a_word\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_active\": Infinity,\n  \"filter_active\": -NaN,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # A string left open ends at its line break; a tab in a string is a control
 # character too, and a backslash before a letter JSON does not escape is no
