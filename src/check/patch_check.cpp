@@ -144,10 +144,7 @@ class Checker {
   // number that runs past them is read cut short: "0.123456" as "0.12".
   void checkCutNumber(const ConverterLine& line) {
     const std::size_t start = numberOffset(line);
-    std::size_t end = start;
-    while (end < text_.size() && isJsonNumberChar(text_[end])) {
-      ++end;
-    }
+    const std::size_t end = jsonNumberEnd(start);
     const std::size_t limit = line.offset + kMaxScanChars;
     if (end <= limit) {
       return;
@@ -159,8 +156,18 @@ class Checker {
             " characters of its line that count");
   }
 
-  static bool isJsonNumberChar(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+  // The end of the JSON number that starts at `start`; letters count, for
+  // NaN and Infinity.
+  [[nodiscard]] std::size_t jsonNumberEnd(std::size_t start) const {
+    const auto isNumberChar = [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+             c == '-' || c == '+' || c == '.';
+    };
+    std::size_t end = start;
+    while (end < text_.size() && isNumberChar(text_[end])) {
+      ++end;
+    }
+    return end;
   }
 
   // Where the number of a pair line starts: after the key's closing quote,
@@ -318,10 +325,7 @@ class Checker {
         return "its number stands past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count";
       }
-      // A JSON number ends at white space, a comma or a bracket.
-      const std::size_t numberEnd =
-          std::min(text_.find_first_of(",]} \t\r\n", member.valueOffset), text_.size());
-      if (numberEnd - line->offset > kMaxScanChars) {
+      if (jsonNumberEnd(member.valueOffset) - line->offset > kMaxScanChars) {
         return "its number runs past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count, and the start that does is no number";
       }
