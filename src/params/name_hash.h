@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "params/mapping_table.h"
+#include "splitmix64.h"
 #include "words.h"
 
 namespace mapping_hash {
@@ -55,14 +56,6 @@ constexpr KeyWords wordsOf(std::string_view key) {
   const std::size_t n = key.size();
   const std::size_t middle = n > 16 ? 8 : n - 8;
   return {wordAt(key, 0), wordAt(key, middle), wordAt(key, n - 8), n};
-}
-
-// Spreads the trial numbers over the 64-bit multipliers (splitmix64).
-constexpr std::uint64_t mix(std::uint64_t z) {
-  z += 0x9E3779B97F4A7C15U;
-  z = (z ^ (z >> 30U)) * 0xBF58476D1CE4E5B9U;
-  z = (z ^ (z >> 27U)) * 0x94D049BB133111EBU;
-  return z ^ (z >> 31U);
 }
 
 // What tells the names apart: their first and last words and their length.
@@ -127,7 +120,9 @@ constexpr NameHash findNameHash() {
     names[position] = wordsOf(mappings[position].name);
   }
   for (std::uint64_t trial = 0; trial < kTrials; ++trial) {
-    const std::uint64_t multiplier = mix(trial) | 1U;
+    // The trial numbers, spread over the 64-bit multipliers.
+    std::uint64_t state = trial;
+    const std::uint64_t multiplier = splitmix64(state) | 1U;
     if (separatesTheNames(names, multiplier)) {
       NameHash hash;
       hash.multiplier = multiplier;
