@@ -17,7 +17,9 @@ namespace {
 
 constexpr bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// The patch format's reading of a line, for sscanf.
+// The patch format's reading of a line, for sscanf. An array, not a view,
+// so that the compilers check the arguments against it.
+// NOLINTNEXTLINE(modernize-avoid-c-arrays)
 constexpr char kPairFormat[] = R"( "%127[^"]" : %lf)";
 
 // The width of the first conversion of `format`: the digits after its '%'.

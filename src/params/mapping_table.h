@@ -144,9 +144,9 @@ constexpr bool boundsAreSound() {
 constexpr bool namesAreScannable() {
   // A key is at most kMaxKeyChars characters and never holds a quote.
   for (const MappingRow& row : mappings) {
+    const bool quoted = row.name.find('"') != std::string_view::npos;
     // cppcheck-suppress useStlAlgorithm ; std::all_of is not constexpr in C++17
-    if (row.name.empty() || row.name.size() > kMaxKeyChars ||
-        row.name.find('"') != std::string_view::npos) {
+    if (row.name.empty() || row.name.size() > kMaxKeyChars || quoted) {
       return false;
     }
   }
