@@ -47,6 +47,7 @@ regenerate_and_test() {
   { cmake --build build --parallel "$jobs" && doc/regenerate build/tarnvox_reference &&
     cmake --build build --parallel "$jobs"; } >"$log" 2>&1 ||
     fail "$what: the build, doc/regenerate and the build again"
+  ! grep 'no longer applies' "$log" || fail "$what: a mutant no longer applies"
   ctest --test-dir build --output-on-failure --parallel "$jobs" "$@" >"$log" 2>&1 ||
     fail "$what: the suite"
 }
