@@ -11,6 +11,9 @@
 inline constexpr std::size_t kLineBufferSize = 512;
 inline constexpr std::size_t kMaxScanChars = kLineBufferSize - 1;
 
+// The longest key a line may hold, in bytes: the bound of the table's names,
+// of the scan's key buffer and of its sscanf format's width, which
+// line_scan.cpp holds to it.
 inline constexpr std::size_t kMaxKeyChars = 127;
 
 // The white space that the scan skips: that of isspace in the C locale.

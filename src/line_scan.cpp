@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 #include "binary64.h"
@@ -14,7 +15,23 @@
 
 namespace {
 
-bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+constexpr bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// The patch format's reading of a line, for sscanf. An array, not a view,
+// so that the compilers check the arguments against it.
+// NOLINTNEXTLINE(modernize-avoid-c-arrays)
+constexpr char kPairFormat[] = R"( "%127[^"]" : %lf)";
+
+// The width of the first conversion of `format`: the digits after its '%'.
+constexpr std::size_t firstWidthOf(std::string_view format) {
+  std::size_t width = 0;
+  for (std::size_t at = format.find('%') + 1; at < format.size() && isDigit(format[at]); ++at) {
+    width = width * 10 + static_cast<std::size_t>(format[at] - '0');
+  }
+  return width;
+}
+static_assert(firstWidthOf(kPairFormat) == kMaxKeyChars,
+              "the key width of kPairFormat must be kMaxKeyChars, the longest key");
 
 // Reads the digits from `at` on into `digits` and gives the first non-digit.
 // Beyond 19 digits `digits` wraps, and the caller no longer uses it.
@@ -238,7 +255,7 @@ bool scanWithSscanf(std::string_view line, ScannedPair& pair) {
   std::memcpy(text.data(), line.data(), length);
   text[length] = '\0';
   // NOLINTNEXTLINE(cert-err34-c): the scan's rules are the patch format.
-  if (std::sscanf(text.data(), R"( "%127[^"]" : %lf)", pair.keyBuffer.data(), &pair.number) != 2) {
+  if (std::sscanf(text.data(), kPairFormat, pair.keyBuffer.data(), &pair.number) != 2) {
     return false;
   }
   pair.key = {pair.keyBuffer.data(), std::strlen(pair.keyBuffer.data())};

@@ -17,6 +17,7 @@
 
 #include "output_target.h"
 #include "replacement_guard.h"
+#include "splitmix64.h"
 
 namespace {
 
@@ -48,13 +49,7 @@ enum class Replacement {
 
 // splitmix64: enough to make names of concurrent runs differ; O_EXCL, not
 // the names' secrecy, keeps another user's file from being opened.
-std::uint64_t nextRandom(std::uint64_t& state) {
-  state += 0x9E3779B97F4A7C15U;
-  std::uint64_t z = state;
-  z = (z ^ (z >> 30U)) * 0xBF58476D1CE4E5B9U;
-  z = (z ^ (z >> 27U)) * 0x94D049BB133111EBU;
-  return z ^ (z >> 31U);
-}
+std::uint64_t nextRandom(std::uint64_t& state) { return splitmix64(state); }
 
 std::uint64_t randomSeed() {
   struct timespec now {};

@@ -12,8 +12,9 @@ void writeTable(std::FILE* out, const char* label, const char* patchPath, const 
   std::fputs("; here: change the patch and convert it again.\n\n", out);
   std::fputs("#Data\n\n", out);
   std::fprintf(out, "%s:\n", label);
-  // The fields are sized so that the semicolons line up for values of up
-  // to three digits.
+  // The fields are sized so that the pairs' semicolons line up, at column
+  // 27 for values of up to three digits; the count line's stands two
+  // columns further, at 29, for counts of up to 24 digits.
   std::fprintf(out, "  0d%-24d; how many pairs follow\n", pairCount);
   for (std::size_t position = 0; position < kMappingCount; ++position) {
     const RowValue& value = values.rows[position];

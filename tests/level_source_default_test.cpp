@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "params/mapping_table.h"
+
 namespace {
 
-constexpr std::size_t kLevelSourceRow = 48;
+// Rows by their names, so that a row added to the table moves nothing here.
+std::size_t levelSourceRow() { return *findMappingByName("voice_levelSource"); }
+std::size_t gainRow() { return *findMappingByName("osc0_gain"); }
 
 TEST(ApplyLevelSourceDefault, SuppliesOneToAPatchWithoutTheField) {
   PatchValues values;
-  values.rows[1] = {64, true};
+  values.rows[gainRow()] = {64, true};
   applyLevelSourceDefault(values);
-  EXPECT_EQ(values.rows[kLevelSourceRow].value, 1);
-  EXPECT_TRUE(values.rows[kLevelSourceRow].isSet);
-  EXPECT_EQ(values.defaultedRow, kLevelSourceRow);
+  EXPECT_EQ(values.rows[levelSourceRow()].value, 1);
+  EXPECT_TRUE(values.rows[levelSourceRow()].isSet);
+  EXPECT_EQ(values.defaultedRow, levelSourceRow());
   EXPECT_EQ(countSetRows(values), 2);
 }
 
@@ -20,9 +24,9 @@ TEST(ApplyLevelSourceDefault, KeepsAnyValueThePatchGave) {
   for (const int given : {0, 1, 255}) {
     SCOPED_TRACE(given);
     PatchValues values;
-    values.rows[kLevelSourceRow] = {static_cast<std::uint8_t>(given), true};
+    values.rows[levelSourceRow()] = {static_cast<std::uint8_t>(given), true};
     applyLevelSourceDefault(values);
-    EXPECT_EQ(values.rows[kLevelSourceRow].value, given);
+    EXPECT_EQ(values.rows[levelSourceRow()].value, given);
     EXPECT_FALSE(values.defaultedRow.has_value());
     EXPECT_EQ(countSetRows(values), 1);
   }

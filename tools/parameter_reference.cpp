@@ -33,30 +33,11 @@ std::string_view lawName(ScaleKind kind) {
   return "?";
 }
 
-// The ends of a row's range: the numbers that its law takes to 0 and to
-// 255, or to 256 in a Bipolar row, where -high to +high spans 0 to 256.
-struct Span {
-  double zeroAt;
-  double fullAt;
-};
-
-Span spanOf(const MappingRow& row) {
-  switch (row.kind) {
-    case ScaleKind::Direct:
-      return {0.0, 255.0};
-    case ScaleKind::Flag:
-      return {0.0, 1.0};
-    case ScaleKind::Linear:
-    case ScaleKind::Logarithmic:
-      return {row.low, row.high};
-    case ScaleKind::SquareRoot:
-      return {0.0, row.high};
-    case ScaleKind::Bipolar:
-      return {-row.high, row.high};
-    case ScaleKind::Offset:
-      return {-128.0, 127.0};
-  }
-  return {0.0, 0.0};
+// The numbers that a row's law takes to its lowest and its highest byte:
+// the law's range (in a Bipolar row the top, +high, reaches 256 before the
+// clamp), and 0 and 1 in a Flag row, which has none.
+ScaleRange endsOf(const MappingRow& row) {
+  return scaleRange(row.kind, row.low, row.high).value_or(ScaleRange{0.0, 1.0});
 }
 
 // The number that a row's law, before the rounding, takes to `v`: the
@@ -294,16 +275,16 @@ RowFigures figuresOf(const MappingRow& row, Markup markup) {
     return {"0 only", "never: 1 for any other number", stepText(row, markup)};
   }
   const std::string_view unit = unitOf(row);
-  const Span span = spanOf(row);
-  return {numberText(span.zeroAt, unit, markup), numberText(span.fullAt, unit, markup),
+  const ScaleRange ends = endsOf(row);
+  return {numberText(ends.lowest, unit, markup), numberText(ends.highest, unit, markup),
           stepText(row, markup)};
 }
 
 const MappingRow* rowWithWrongEnds() {
   for (const MappingRow& row : mappings) {
     const int top = row.kind == ScaleKind::Flag ? 1 : 255;
-    const Span span = spanOf(row);
-    if (byteAt(row, span.zeroAt) != 0 || byteAt(row, span.fullAt) != top) {
+    const ScaleRange ends = endsOf(row);
+    if (byteAt(row, ends.lowest) != 0 || byteAt(row, ends.highest) != top) {
       return &row;
     }
   }

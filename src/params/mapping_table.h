@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "line_format.h"
 #include "params/scaling.h"
 
 struct MappingRow {
@@ -141,10 +142,11 @@ constexpr bool boundsAreSound() {
 }
 
 constexpr bool namesAreScannable() {
-  // A key is at most 127 characters and never holds a quote.
+  // A key is at most kMaxKeyChars characters and never holds a quote.
   for (const MappingRow& row : mappings) {
+    const bool quoted = row.name.find('"') != std::string_view::npos;
     // cppcheck-suppress useStlAlgorithm ; std::all_of is not constexpr in C++17
-    if (row.name.empty() || row.name.size() > 127 || row.name.find('"') != std::string_view::npos) {
+    if (row.name.empty() || row.name.size() > kMaxKeyChars || quoted) {
       return false;
     }
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "params/mapping_table.h"
+#include "splitmix64.h"
 #include "words.h"
 
 namespace mapping_hash {
@@ -15,6 +16,9 @@ namespace mapping_hash {
 inline constexpr std::size_t kSlotCount = 256;
 inline constexpr std::uint8_t kEmptySlot = 0xFF;
 static_assert(kMappingCount < kEmptySlot, "a row position must fit a slot");
+
+// How many multipliers findNameHash tries before it gives up.
+inline constexpr std::uint64_t kTrials = 1000;
 
 // Keys shorter or longer than these are no name, and are not hashed.
 inline constexpr std::size_t kShortestKey = 8;
@@ -54,14 +58,6 @@ constexpr KeyWords wordsOf(std::string_view key) {
   return {wordAt(key, 0), wordAt(key, middle), wordAt(key, n - 8), n};
 }
 
-// Spreads the trial numbers over the 64-bit multipliers (splitmix64).
-constexpr std::uint64_t mix(std::uint64_t z) {
-  z += 0x9E3779B97F4A7C15U;
-  z = (z ^ (z >> 30U)) * 0xBF58476D1CE4E5B9U;
-  z = (z ^ (z >> 27U)) * 0x94D049BB133111EBU;
-  return z ^ (z >> 31U);
-}
-
 // What tells the names apart: their first and last words and their length.
 constexpr std::size_t slotOf(const KeyWords& key, std::uint64_t multiplier) {
   const std::uint64_t signature = key.first ^ key.last ^ key.length;
@@ -94,14 +90,39 @@ constexpr bool separatesTheNames(const std::array<KeyWords, kMappingCount>& name
   return true;
 }
 
-// Tries odd multipliers until one gives every name a slot of its own.
+// Whether every name is kShortestKey to kLongestKey bytes, as wordsOf needs.
+constexpr bool namesFitTheWords() {
+  for (const MappingRow& row : mappings) {
+    // cppcheck-suppress useStlAlgorithm ; std::all_of is not constexpr in C++17
+    if (row.name.size() < kShortestKey || row.name.size() > kLongestKey) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Checked here, before the hash is found: wordsOf would read past a shorter
+// name, which the compilers report first, and less plainly.
+static_assert(kShortestKey == 8 && kLongestKey == 24, "the message below gives these bounds");
+static_assert(namesFitTheWords(),
+              "every name must be 8 to 24 bytes for the name hash: choose another name, or "
+              "widen kShortestKey and kLongestKey in params/name_hash.h and make wordsOf cover "
+              "the new lengths (CONTRIBUTING.md, \"The name hash\")");
+
+// Tries odd multipliers until one gives every name a slot of its own; none
+// when a name does not fit the words, so that only the assertion above speaks.
 constexpr NameHash findNameHash() {
+  if (!namesFitTheWords()) {
+    return {};
+  }
   std::array<KeyWords, kMappingCount> names{};
   for (std::size_t position = 0; position < kMappingCount; ++position) {
     names[position] = wordsOf(mappings[position].name);
   }
-  for (std::uint64_t trial = 0; trial < 1000; ++trial) {
-    const std::uint64_t multiplier = mix(trial) | 1U;
+  for (std::uint64_t trial = 0; trial < kTrials; ++trial) {
+    // The trial numbers, spread over the 64-bit multipliers.
+    std::uint64_t state = trial;
+    const std::uint64_t multiplier = splitmix64(state) | 1U;
     if (separatesTheNames(names, multiplier)) {
       NameHash hash;
       hash.multiplier = multiplier;
@@ -117,18 +138,9 @@ constexpr NameHash findNameHash() {
 
 inline constexpr NameHash kNameHash = findNameHash();
 
-constexpr bool namesAreLongEnough() {
-  for (const MappingRow& row : mappings) {
-    // cppcheck-suppress useStlAlgorithm ; std::all_of is not constexpr in C++17
-    if (row.name.size() < kShortestKey || row.name.size() > kLongestKey) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace mapping_hash
 
-static_assert(mapping_hash::namesAreLongEnough(),
-              "a name is too short or too long for the name hash");
-static_assert(mapping_hash::kNameHash.multiplier != 0, "no perfect hash of the names was found");
+static_assert(!mapping_hash::namesFitTheWords() || mapping_hash::kNameHash.multiplier != 0,
+              "no perfect hash of the names was found: raise kTrials, or give slotOf more of "
+              "the names' words or more slots, in "
+              "params/name_hash.h (CONTRIBUTING.md, \"The name hash\")");

@@ -8,6 +8,7 @@
 #include "check/edit_distance.h"
 #include "check/json_reading.h"
 #include "check/patch_check.h"
+#include "params/mapping_table.h"
 
 namespace {
 
@@ -114,16 +115,16 @@ TEST(EditDistance, CountsTypingSlips) {
 }
 
 TEST(EditDistance, SuggestsTheNearestParameterFirstInTableOrder) {
-  EXPECT_EQ(nearestParameter("osc0_gian"), std::optional<std::size_t>{1});
-  EXPECT_EQ(nearestParameter("osc2_gain"), std::optional<std::size_t>{1});
-  EXPECT_EQ(nearestParameter("lfo1_rat"), std::optional<std::size_t>{46});
-  EXPECT_EQ(nearestParameter("filterCutoff"), std::optional<std::size_t>{34});
+  EXPECT_EQ(nearestParameter("osc0_gian"), findMappingByName("osc0_gain"));
+  EXPECT_EQ(nearestParameter("osc2_gain"), findMappingByName("osc0_gain"));
+  EXPECT_EQ(nearestParameter("lfo1_rat"), findMappingByName("lfo1_rate"));
+  EXPECT_EQ(nearestParameter("filterCutoff"), findMappingByName("filter_cutoff"));
   EXPECT_EQ(nearestParameter("master_volume"), std::nullopt);
   EXPECT_EQ(nearestParameter("r"), std::nullopt);
-  EXPECT_EQ(nearestParameter("osc_gian"), std::optional<std::size_t>{1});  // two edits
-  EXPECT_EQ(nearestParameter("oc_gian"), std::nullopt);                    // three
+  EXPECT_EQ(nearestParameter("osc_gian"), findMappingByName("osc0_gain"));  // two edits
+  EXPECT_EQ(nearestParameter("oc_gian"), std::nullopt);                     // three
   // A name is never its own near miss.
-  EXPECT_EQ(nearestParameter("osc0_gain"), std::optional<std::size_t>{13});
+  EXPECT_EQ(nearestParameter("osc0_gain"), findMappingByName("osc1_gain"));
 }
 
 TEST(LineIndex, CountsLinesByNewlineAndColumnsInBytes) {

@@ -66,15 +66,15 @@ t 1 '' 'Tarnvox: cannot read .\n'             'tarnvox . bass out.asm'  '[ ! -e 
 
 # Unknown fields: all reported in file order, then refused; nothing is written
 t 1 '' 'Tarnvox: unknown2.json has a field this does not know: bogus\nTarnvox: unknown2.json has a field this does not know: Osc0_gain\nTarnvox: 2 unknown fields, so nothing was written.\n'  'tarnvox unknown2.json bass'
-t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_depth\nTarnvox: 1 unknown field, so nothing was written.\n'  'tarnvox unknown1.json bass out.asm'  '[ ! -e out.asm ]'
-t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_depth\nTarnvox: 1 unknown field, so nothing was written.\n'  'cp full.json out.asm; tarnvox unknown1.json bass out.asm'  'cmp out.asm full.json'
+t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_noSuchParameter\nTarnvox: 1 unknown field, so nothing was written.\n'  'tarnvox unknown1.json bass out.asm'  '[ ! -e out.asm ]'
+t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_noSuchParameter\nTarnvox: 1 unknown field, so nothing was written.\n'  'cp full.json out.asm; tarnvox unknown1.json bass out.asm'  'cmp out.asm full.json'
 # A message longer than a kilobyte, for a patch path of 1,200 characters
-t 1 '' "Tarnvox: $(printf './%.0s' {1..600})unknown1.json has a field this does not know: lfo0_depth\\nTarnvox: 1 unknown field, so nothing was written.\\n"  "tarnvox $(printf './%.0s' {1..600})unknown1.json bass"
+t 1 '' "Tarnvox: $(printf './%.0s' {1..600})unknown1.json has a field this does not know: lfo0_noSuchParameter\\nTarnvox: 1 unknown field, so nothing was written.\\n"  "tarnvox $(printf './%.0s' {1..600})unknown1.json bass"
 
 # Outputs that cannot be opened, after the patch was read whole
 t 1 '' 'Tarnvox: cannot write no/such/dir/out.asm\n'  'tarnvox bass.json bass no/such/dir/out.asm'
 t 1 '' 'Tarnvox: cannot write .\n'                    'tarnvox bass.json bass .'
-t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_depth\nTarnvox: 1 unknown field, so nothing was written.\n'  'tarnvox unknown1.json bass no/such/dir/out.asm'
+t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_noSuchParameter\nTarnvox: 1 unknown field, so nothing was written.\n'  'tarnvox unknown1.json bass no/such/dir/out.asm'
 
 # Writes that fail are failures, and lose nothing: a regular file is replaced
 # only by a whole table. The 1 KiB file-size limit cuts the 2.5 KB full table

@@ -250,23 +250,27 @@ TEST(ScaleRange, BoundsEveryRowWhereItsLawSaturates) {
   }
 }
 
-TEST(ScaleRange, NamesTheBoundsOfEachLaw) {
+// A row of each law, with the range that the device's documentation gives it
+// (a bipolar depth reaches as far down as up; an octave offset is a signed
+// byte), and a flag, which takes any number.
+TEST(ScaleRange, GivesTheDocumentedRangeOfARowOfEachLaw) {
   struct Case {
-    ScaleKind kind;
-    double low;
-    double high;
+    const char* row;
     double lowest;
     double highest;
   };
-  for (const Case& c : {Case{ScaleKind::Direct, 0.0, 0.0, 0.0, 255.0},
-                        Case{ScaleKind::Linear, 0.05, 0.95, 0.05, 0.95},
-                        Case{ScaleKind::SquareRoot, 0.0, 4.0, 0.0, 4.0},
-                        Case{ScaleKind::Logarithmic, 20.0, 20000.0, 20.0, 20000.0},
-                        Case{ScaleKind::Bipolar, 0.0, 1200.0, -1200.0, 1200.0},
-                        Case{ScaleKind::Offset, 0.0, 0.0, -128.0, 127.0}}) {
-    const auto range = scaleRange(c.kind, c.low, c.high);
+  for (const Case& c : {Case{"osc0_waveform", 0.0, 255.0}, Case{"osc0_dutyCycle", 0.05, 0.95},
+                        Case{"ampEnv_attack", 0.0, 4.0}, Case{"filter_cutoff", 20.0, 20000.0},
+                        Case{"osc0_detune", -1200.0, 1200.0}, Case{"osc0_octave", -128.0, 127.0}}) {
+    SCOPED_TRACE(c.row);
+    const auto position = findMappingByName(c.row);
+    ASSERT_TRUE(position.has_value());
+    const MappingRow& row = mappings[*position];
+    const auto range = scaleRange(row.kind, row.low, row.high);
     ASSERT_TRUE(range.has_value());
     EXPECT_EQ(range->lowest, c.lowest);
     EXPECT_EQ(range->highest, c.highest);
   }
+  const MappingRow& flag = mappings[*findMappingByName("osc0_active")];
+  EXPECT_EQ(scaleRange(flag.kind, flag.low, flag.high), std::nullopt);
 }
