@@ -36,7 +36,7 @@ t 0 @full.asm       ''  'tarnvox full.json full'
 t 0 ''              ''  'tarnvox bass.json bass out.asm'  'cmp out.asm "$EXPECTED/bass.asm"'
 t 0 ''              ''  'tarnvox bass.json bass out.asm extra more'  'cmp out.asm "$EXPECTED/bass.asm"'
 t 0 ''              ''  'printf "old table, longer than the new one\n%.0s" {1..99} > out.asm; tarnvox bass.json bass out.asm'  'cmp out.asm "$EXPECTED/bass.asm"'
-t 0 ''              ''  'tarnvox bass.json bass bass.json'  'cmp bass.json "$EXPECTED/bass.asm"'
+t 1 ''              'Tarnvox: cannot write bass.json: it is the patch being converted\n'  'cp bass.json kept; tarnvox bass.json bass bass.json'  'cmp bass.json kept'
 t 0 ''              ''  'cp bass.json -; tarnvox - bass --'  'sed "s/from bass.json/from -/" "$EXPECTED/bass.asm" | cmp - ./--'
 t 0 @long_line.asm  ''  "$long_line | /usr/bin/time -f %M -o rss tarnvox /dev/stdin long"  "$small_memory"
 t 0 @many_lines.asm ''  "$many_lines | /usr/bin/time -f %M -o rss tarnvox /dev/stdin many"  "$small_memory"
@@ -86,12 +86,12 @@ t 1 '' 'Tarnvox: cannot write standard output\n'  '{ sleep 0.3; trap "" PIPE; ex
 t 1 @bass.asm 'Tarnvox: cannot write standard output\n'  "$fault=ferror tarnvox bass.json bass"
 t 1 '' 'Tarnvox: cannot write out.asm\n'          'trap "" XFSZ; ulimit -f 1; tarnvox full.json full out.asm'  "[ ! -e out.asm ] && $no_strays"
 t 1 '' 'Tarnvox: cannot write out.asm\n'          'echo old > out.asm; trap "" XFSZ; ulimit -f 1; tarnvox full.json full out.asm'  "echo old | cmp - out.asm && $no_strays"
-t 1 '' 'Tarnvox: cannot write full.json\n'        'cp full.json kept; trap "" XFSZ; ulimit -f 1; tarnvox full.json full full.json'  "cmp full.json kept && $no_strays"
-t 1 '' 'Tarnvox: cannot write out.asm\n'          "echo old > out.asm; $fault=fclose tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
-t 1 '' 'Tarnvox: cannot write out.asm\n'          "echo old > out.asm; $fault=ferror tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
-t 1 '' 'Tarnvox: cannot write out.asm\n'          "$fault=fclose tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $no_strays"
-t 143 '' ''                                       "echo old > out.asm; $fault=sigterm tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
-t 0 ''  ''                                        "trap '' TERM; echo old > out.asm; $fault=sigterm tarnvox bass.json bass out.asm"  "cmp out.asm \"\$EXPECTED/bass.asm\" && $no_strays"
+t 1 '' 'Tarnvox: cannot write full.json: it is the patch being converted\n'  'cp full.json kept; trap "" XFSZ; ulimit -f 1; tarnvox full.json full full.json'  "cmp full.json kept && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'          "echo old > out.asm; $fault='pwrite f' tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'          "echo old > out.asm; $fault='pwrite hn' tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'          "$fault='pwrite f' tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $no_strays"
+t 143 '' ''                                       "echo old > out.asm; $fault='signal TERM' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+t 0 ''  ''                                        "trap '' TERM; echo old > out.asm; $fault='signal TERM' tarnvox bass.json bass out.asm"  "cmp out.asm \"\$EXPECTED/bass.asm\" && $no_strays"
 
 # A replacement keeps the old file's permission bits; a new output gets those
 # of the umask...
@@ -146,8 +146,8 @@ t 1 '' 'Tarnvox: cannot write out.asm\n'    'ulimit -f 1; tarnvox full.json full
 t 1 '' 'Tarnvox: cannot write out.asm\n'    'tarnvox bass.json bass out.asm; ulimit -f 1; tarnvox full.json full out.asm'  "cmp out.asm $bass && $no_strays"
 t 1 '' 'Tarnvox: cannot write out.asm\n'    'tarnvox bass.json bass out.asm; ln out.asm other.asm; ulimit -f 1; tarnvox full.json full out.asm'  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
 t 1 '' 'Tarnvox: cannot write out.asm\n'    'printf "x%.0s" {1..3000} > out.asm; cp out.asm kept; ln out.asm other.asm; ulimit -f 1; tarnvox full.json full out.asm'  'cmp out.asm kept && [ out.asm -ef other.asm ]'
-t 1 '' 'Tarnvox: cannot write other.json\n' 'cp full.json kept; ln full.json other.json; ulimit -f 1; tarnvox full.json full other.json'  'cmp full.json kept && [ full.json -ef other.json ]'
-t 1 '' 'Tarnvox: cannot write link.json\n'  'cp full.json kept; ln -s full.json link.json; ulimit -f 1; tarnvox full.json full link.json'  "cmp full.json kept && [ -L link.json ] && $no_strays"
+t 1 '' 'Tarnvox: cannot write other.json: it is the patch being converted\n' 'cp full.json kept; ln full.json other.json; ulimit -f 1; tarnvox full.json full other.json'  'cmp full.json kept && [ full.json -ef other.json ]'
+t 1 '' 'Tarnvox: cannot write link.json: it is the patch being converted\n'  'cp full.json kept; ln -s full.json link.json; ulimit -f 1; tarnvox full.json full link.json'  "cmp full.json kept && [ -L link.json ] && $no_strays"
 
 # Links are followed to the file that they end at, which is replaced in its
 # own folder and keeps its bits; a dangling link gets its file; a loop, and
@@ -181,21 +181,22 @@ t 1 '' "Tarnvox: cannot write $long_path\\n"  "mkdir -p $long_folder; tarnvox ba
 
 # Ending signals: each removes the new file, for a new output as for a
 # replacement; written in place, the table is whole before the signal acts
-t 129 '' '' "echo old > out.asm; $fault=sighup tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
-t 130 '' '' "echo old > out.asm; $fault=sigint tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+t 129 '' '' "echo old > out.asm; $fault='signal HUP' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+t 130 '' '' "echo old > out.asm; $fault='signal INT' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
 # qemu-user writes a line of its own for a signal that dumps core.
 if [[ -n ${TARNVOX_EMULATED:-} ]]; then skip "under qemu-user, which reports SIGQUIT itself"; else
-  t 131 '' '' "ulimit -c 0; echo old > out.asm; $fault=sigquit tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+  t 131 '' '' "ulimit -c 0; echo old > out.asm; $fault='signal QUIT' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
 fi
-t 143 '' '' "$fault=sigterm tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "[ ! -e out.asm ] && $no_strays"
-t 143 '' '' "echo old > out.asm; ln out.asm other.asm; $fault=sigterm tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
+t 143 '' '' "$fault='signal TERM' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "[ ! -e out.asm ] && $no_strays"
+t 143 '' '' "echo old > out.asm; ln out.asm other.asm; $fault='signal TERM' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
 
 # A new file that cannot be made like the old one, or put in its place: in
 # place instead, or nothing where that fails too
 t 0 '' '' "echo old > out.asm; chmod 604 out.asm; $note_inode $fault=fchmod tarnvox bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 604 ] && $same_inode && $no_strays"
 t 0 '' '' "echo old > out.asm; $note_inode $fault=renameat tarnvox bass.json bass out.asm"  "cmp out.asm $bass && $same_inode && $no_strays"
-t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; $fault=fdopen tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
-t 1 '' 'Tarnvox: cannot write out.asm\n'  "$fault=fdopen tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $no_strays"
+# A name already taken, by another user's file or another run's, is left alone
+t 0 '' ''  "echo old > out.asm; $fault=taken tarnvox bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(cat .tarnvox-??????)\" = taken ]"
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "$fault='pwrite hf' tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $no_strays"
 # ...and the set-id and sticky bits kept
 t 0 '' '' "echo old > out.asm; chmod 7755 out.asm; tarnvox bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 7755 ] && $no_strays"
 
@@ -204,12 +205,25 @@ t 0 '' '' "echo old > out.asm; chmod 7755 out.asm; tarnvox bass.json bass out.as
 t 0 '' '' 'printf "old table, longer than the new one\n%.0s" {1..99} > out.asm; ln out.asm other.asm; tarnvox bass.json bass out.asm'  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
 as_root 0 '' ''  "echo old > out.asm; ln out.asm other.asm; chown 65534 out.asm; chmod 4755 out.asm; chmod 777 .; $copy $nobody bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %u:%a out.asm)\" = 65534:4755 ]"
 
-# Written in place and failing: before an old byte changed, the old table is
-# kept; after, the file is emptied and its name removed, but not the name of
-# a file that took it meanwhile
-t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; $fault=ferror tarnvox bass.json bass out.asm"  'echo old | cmp - out.asm && [ out.asm -ef other.asm ]'
-t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; $fault=fclose tarnvox bass.json bass out.asm"  '[ ! -e out.asm ] && [ ! -s other.asm ]'
-t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; echo decoy > decoy; $fault='swap decoy out.asm' tarnvox bass.json bass out.asm"  'echo decoy | cmp - out.asm && [ ! -s other.asm ]'
+# Written in place and failing. Before an old byte changed, the file is as
+# it was, its length and times too; after, the old bytes are written back;
+# where that fails too, the file is emptied and dated 1970, so that make
+# makes it again, and its name removed, but not the name of a file or link
+# that took it meanwhile. The in-place writes here: the bytes past the old
+# end, then the old bytes, half of them, then the rest, then the writes back.
+dated='touch -d @1000000000 out.asm;'
+old_kept='echo old | cmp - out.asm && [ out.asm -ef other.asm ] && [ "$(stat -c %Y out.asm)" = 1000000000 ]'
+epoch_empty='[ ! -s other.asm ] && [ "$(stat -c %Y other.asm)" = 0 ]'
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; $dated $fault='pwrite f' tarnvox bass.json bass out.asm"  "$old_kept"
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; $dated $fault='pwrite on' tarnvox bass.json bass out.asm"  "$old_kept"
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; $dated $fault='pwrite ohfo' tarnvox bass.json bass out.asm"  "$old_kept"
+t 1 '' 'Tarnvox: cannot write out.asm, and its old bytes could not be put back: it was emptied and removed\n'  "echo old > out.asm; ln out.asm other.asm; $fault='pwrite ohf' tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $epoch_empty"
+t 1 '' 'Tarnvox: cannot write out.asm, and its old bytes could not be put back: it was emptied and dated 1970\n'  "echo old > out.asm; ln out.asm other.asm; echo decoy > decoy; $fault='pwrite ohf,swap decoy out.asm' tarnvox bass.json bass out.asm"  "echo decoy | cmp - out.asm && $epoch_empty"
+t 1 '' 'Tarnvox: cannot write out.asm, and its old bytes could not be put back: it was emptied and dated 1970\n'  "echo old > out.asm; ln out.asm other.asm; $fault='pwrite ohf,symlink other.asm out.asm' tarnvox bass.json bass out.asm"  "[ -L out.asm ] && $epoch_empty"
+# A shorter table, whose write in place ends by cutting the old file short
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "printf 'old %.0s' {1..2000} > out.asm; cp out.asm kept; ln out.asm other.asm; $fault='pwrite hfo' tarnvox bass.json bass out.asm"  'cmp out.asm kept && [ out.asm -ef other.asm ]'
+# A file system that cannot reserve room is written all the same
+t 0 '' ''  "echo old > out.asm; ln out.asm other.asm; $fault=fallocate tarnvox bass.json bass out.asm"  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
 
 # A FIFO is written when something reads it
 t 0 '' '' 'mkfifo out.asm; timeout 10 cat out.asm > got & tarnvox bass.json bass out.asm; wait'  "cmp got $bass"
