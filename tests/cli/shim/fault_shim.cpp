@@ -78,6 +78,9 @@ bool faultIs(const char* name) {
 }
 
 int signalNamed(const char* name) {
+  if (*name >= '0' && *name <= '9') {
+    return std::atoi(name);
+  }
   if (std::strncmp(name, "RTMIN+", 6) == 0) {
     return SIGRTMIN + std::atoi(name + 6);
   }
