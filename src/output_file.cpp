@@ -224,8 +224,11 @@ Replacement replace(const OutputTarget& target, int old, const char* table, std:
     removeReplacement(target.folder, name);
     return Replacement::NotMade;
   }
+  // The bytes reach the disk before the name does: after a power loss the
+  // name holds the old table or the whole new one, never an empty file that
+  // looks newer than its patch.
   std::size_t done = 0;
-  const bool written = writeAllAt(fd, table, size, 0, done);
+  const bool written = writeAllAt(fd, table, size, 0, done) && fdatasync(fd) == 0;
   // The rights once the bytes are written: a write by a user without the
   // privilege to keep them clears the set-id bits.
   const bool alike = !written || !replacing || likeOldFile(fd, old, target.status);

@@ -300,10 +300,13 @@ t 1 '' 'Tarnvox: cannot write out.asm\n'  'n=$(tarnvox bass.json bass | wc -c); 
 # written, but the name is looked up again.
 wait_for='for i in $(seq 1000); do [ -e paused ] && break; sleep 0.01; done'
 t 0 '' ''  "echo old > out.asm; ln out.asm other.asm; $fault='pause paused' tarnvox full.json full out.asm & $wait_for; tarnvox bass.json bass out.asm & sleep 0.3; rm paused; wait"  "cmp out.asm $bass"
-t 1 '' 'Tarnvox: cannot write out.asm\n'  'echo old > out.asm; ln out.asm other.asm; exec 9>> out.asm; flock 9; SECONDS=0; tarnvox bass.json bass out.asm 9>&-; status=$?; echo $SECONDS > took; exit $status'  'echo old | cmp - out.asm && (($(cat took) < 8))'
+t 1 '' 'Tarnvox: cannot write out.asm\n'  'echo old > out.asm; ln out.asm other.asm; exec 9>> out.asm; flock 9; SECONDS=0; timeout 8 tarnvox bass.json bass out.asm 9>&-; status=$?; echo $SECONDS > took; exit $status'  'echo old | cmp - out.asm && (($(cat took) < 8))'
 t 0 '' ''  'echo old > out.asm; ln out.asm other.asm; exec 9>> out.asm; flock 9; tarnvox bass.json bass out.asm 9>&- & sleep 0.3; mv out.asm moved.asm; exec 9>&-; wait $!'  "cmp out.asm $bass && echo old | cmp - moved.asm && [ moved.asm -ef other.asm ]"
 t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; $fault=renameat-folder tarnvox bass.json bass out.asm"  "[ -d out.asm ] && $no_strays"
 
+# A replacement's bytes are on the disk before it takes the output's name
+t 0 '' ''  "echo old > out.asm; $fault='calls calls' tarnvox bass.json bass out.asm"  "[ \"\$(cat calls)\" = \"fdatasync
+renameat\" ] && cmp out.asm $bass"
 # A replacement is private while it is written, whatever the umask
 t 0 '' ''  "umask 000; echo old > out.asm; chmod 666 out.asm; $fault='mode modes' tarnvox bass.json bass out.asm"  "[ \"\$(cat modes)\" = 600 ] && [ \"\$(stat -c %a out.asm)\" = 666 ] && cmp out.asm $bass"
 

@@ -24,6 +24,8 @@
 //   pause FILE
 //           the first write to an output file creates FILE and waits, up to
 //           ten seconds, until it is gone
+//   calls FILE
+//           each fdatasync and renameat appends its name to FILE
 //   fchmod  setting a file's permission bits fails
 //   fallocate
 //           the file system cannot reserve room, as some cannot
@@ -75,6 +77,16 @@ const char* faultArguments(const char* name, std::array<char, 4096>& words) {
 bool faultIs(const char* name) {
   std::array<char, 4096> words{};
   return faultArguments(name, words) != nullptr;
+}
+
+void logCall(const char* name) {
+  std::array<char, 4096> words{};
+  if (faultArguments("calls", words) != nullptr) {
+    if (std::FILE* log = std::fopen(words.data(), "a"); log != nullptr) {
+      std::fprintf(log, "%s\n", name);
+      std::fclose(log);
+    }
+  }
 }
 
 int signalNamed(const char* name) {
@@ -317,6 +329,7 @@ extern "C" int fchmod(int fd, mode_t mode) {
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int renameat(int oldfd, const char* old, int newfd, const char* newName) {
   static const auto realRenameat = next<int (*)(int, const char*, int, const char*)>("renameat");
+  logCall("renameat");
   if (faultIs("renameat-folder")) {
     unlinkat(newfd, newName, 0);
     mkdirat(newfd, newName, 0755);
@@ -328,6 +341,12 @@ extern "C" int renameat(int oldfd, const char* old, int newfd, const char* newNa
     return -1;
   }
   return realRenameat(oldfd, old, newfd, newName);
+}
+
+extern "C" int fdatasync(int fd) {
+  static const auto realFdatasync = next<int (*)(int)>("fdatasync");
+  logCall("fdatasync");
+  return realFdatasync(fd);
 }
 
 extern "C" int fallocate(int fd, int mode, off_t offset, off_t len) {
