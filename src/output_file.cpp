@@ -318,7 +318,7 @@ bool lockInTime(int fd) {
 // The old bytes that a write in place overwrites, read before the first of
 // them changes; empty where they cannot be read.
 struct OldBytes {
-  std::unique_ptr<char[]> bytes;
+  std::unique_ptr<char[]> bytes;  // NOLINT(modernize-avoid-c-arrays): raw bytes
   std::size_t size = 0;
   bool kept = false;
 };
@@ -478,7 +478,7 @@ bool holdsJson(int reader) {
     if (offset == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
       text.remove_prefix(kByteOrderMark.size());
     }
-    const auto first = std::find_if_not(text.begin(), text.end(), isBlank);
+    const auto* const first = std::find_if_not(text.begin(), text.end(), isBlank);
     if (first != text.end()) {
       return *first == '{' || *first == '[';
     }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -22,9 +23,9 @@ constexpr std::array<int, 13> kHeldSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM
                                               SIGPIPE, SIGIO,   SIGPWR};
 // MIPS and SPARC have no SIGSTKFLT.
 #ifdef SIGSTKFLT
-constexpr int kStackFault = SIGSTKFLT;
+constexpr std::array<int, 1> kStackFault = {SIGSTKFLT};
 #else
-constexpr int kStackFault = 0;
+constexpr std::array<int, 0> kStackFault = {};
 #endif
 constexpr std::array<int, 6> kFaultSignals = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV};
 static_assert(SIGSYS < NSIG && SIGPWR < NSIG, "every ending signal has an action slot");
@@ -45,8 +46,9 @@ void forEachEndingSignal(Act act) {
     act(signal);
   }
   act(SIGSYS);
-  if (kStackFault != 0) {
-    act(kStackFault);
+  // cppcheck-suppress knownEmptyContainer ; empty only where there is no SIGSTKFLT
+  for (const int signal : kStackFault) {
+    act(signal);
   }
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
     act(signal);
@@ -54,12 +56,8 @@ void forEachEndingSignal(Act act) {
 }
 
 bool held(int signal) {
-  for (const int fault : kFaultSignals) {
-    if (signal == fault) {
-      return false;
-    }
-  }
-  return signal != SIGSYS;
+  return signal != SIGSYS && std::none_of(kFaultSignals.begin(), kFaultSignals.end(),
+                                          [signal](int fault) { return fault == signal; });
 }
 
 void removeReplacementAndEnd(int signal) {

@@ -337,6 +337,7 @@ if [[ -n ${TARNVOX_EMULATED:-} ]]; then
 else
   t 0 '' '' "signals='$ending_signals'; $each_signal"
   t 139 '' '' "ulimit -c 0; echo old > out.asm; $fault=segv tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
+  t 139 '' '' "ulimit -c 0; echo old > out.asm; $fault=segv-rename tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
 fi
 t 143 '' ''  "echo old > out.asm; $fault='created TERM' tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
 

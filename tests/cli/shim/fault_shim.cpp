@@ -15,6 +15,8 @@
 //           the signal NAME (TERM, SEGV, RTMIN+2, ...) is raised once, at
 //           the first write to an output
 //   segv    the first write to an output faults on a null pointer
+//   segv-rename
+//           renaming faults on a null pointer
 //   created NAME
 //           the signal NAME is raised as soon as a replacement was created
 //   taken   the first name chosen for a replacement is taken already, by a
@@ -91,13 +93,13 @@ void logCall(const char* name) {
 
 int signalNamed(const char* name) {
   if (*name >= '0' && *name <= '9') {
-    return std::atoi(name);
+    return static_cast<int>(std::strtol(name, nullptr, 10));
   }
   if (std::strncmp(name, "RTMIN+", 6) == 0) {
-    return SIGRTMIN + std::atoi(name + 6);
+    return SIGRTMIN + static_cast<int>(std::strtol(name + 6, nullptr, 10));
   }
   if (std::strncmp(name, "RTMAX-", 6) == 0) {
-    return SIGRTMAX - std::atoi(name + 6);
+    return SIGRTMAX - static_cast<int>(std::strtol(name + 6, nullptr, 10));
   }
   for (int signal = 1; signal < SIGRTMIN; ++signal) {
     const char* abbreviation = sigabbrev_np(signal);
@@ -124,6 +126,14 @@ bool isOutputFile(int fd) {
   return isOutputDescriptor(fd) && fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// A real fault, not a raised signal: the kernel delivers it even where the
+// signal is blocked, by ending the process.
+void faultOnNull() {
+  volatile int* nowhere = nullptr;
+  // cppcheck-suppress nullPointer
+  *nowhere = 1;  // NOLINT(clang-analyzer-core.NullDereference): the fault asked for
+}
+
 // The faults that strike once, at the first write to an output.
 void atFirstWrite() {
   static bool struck = false;
@@ -136,8 +146,7 @@ void atFirstWrite() {
     raise(signalNamed(words.data()));
   }
   if (faultIs("segv")) {
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    faultOnNull();
   }
 }
 
@@ -222,16 +231,19 @@ ssize_t faultyPwrite(Pwrite real, int fd, const void* bytes, std::size_t size, o
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t pwrite(int fd, const void* bytes, std::size_t size, off_t offset) {
   static const auto real = next<Pwrite>("pwrite");
   return faultyPwrite(real, fd, bytes, size, offset);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t pwrite64(int fd, const void* bytes, std::size_t size, off_t offset) {
   static const auto real = next<Pwrite>("pwrite64");
   return faultyPwrite(real, fd, bytes, size, offset);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t write(int fd, const void* bytes, std::size_t size) {
   static const auto real = next<ssize_t (*)(int, const void*, std::size_t)>("write");
   if (isOutputDescriptor(fd)) {
@@ -268,6 +280,7 @@ int faultyOpenat(Openat real, int folder, const char* name, int flags, mode_t mo
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int openat(int folder, const char* name, int flags, ...) {
   static const auto real = next<Openat>("openat");
   std::va_list more;
@@ -277,6 +290,7 @@ extern "C" int openat(int folder, const char* name, int flags, ...) {
   return faultyOpenat(real, folder, name, flags, mode);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int openat64(int folder, const char* name, int flags, ...) {
   static const auto real = next<Openat>("openat64");
   std::va_list more;
@@ -330,6 +344,9 @@ extern "C" int fchmod(int fd, mode_t mode) {
 extern "C" int renameat(int oldfd, const char* old, int newfd, const char* newName) {
   static const auto realRenameat = next<int (*)(int, const char*, int, const char*)>("renameat");
   logCall("renameat");
+  if (faultIs("segv-rename")) {
+    faultOnNull();
+  }
   if (faultIs("renameat-folder")) {
     unlinkat(newfd, newName, 0);
     mkdirat(newfd, newName, 0755);
@@ -343,6 +360,7 @@ extern "C" int renameat(int oldfd, const char* old, int newfd, const char* newNa
   return realRenameat(oldfd, old, newfd, newName);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int fdatasync(int fd) {
   static const auto realFdatasync = next<int (*)(int)>("fdatasync");
   logCall("fdatasync");
