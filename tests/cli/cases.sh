@@ -395,9 +395,10 @@ select(undef, undef, undef, 0.05) until $broken; select(undef, undef, undef, 0.3
 t 0 '' ''  "echo old > out.asm; perl -e '$lease' & $wait_for; tarnvox bass.json bass out.asm; status=\$?; wait; exit \$status"  "cmp out.asm $bass"
 
 # A full copy-on-write file system, which reserves no room for overwriting
-# bytes that exist: the old table and its other link are kept. A small
-# btrfs image, mounted in a mount namespace of the case's own.
+# bytes that exist: a table as long as the old one fails as it overwrites
+# them, and the old table and its other link are kept. A small btrfs image,
+# mounted in a mount namespace of the case's own.
 can_btrfs=false
 if $can_be_root && command -v mkfs.btrfs >/dev/null && [[ -e /dev/loop-control ]]; then can_btrfs=true; fi
 on_btrfs() { if $can_btrfs; then t "$@"; else skip "needs root, a loop device and mkfs.btrfs (Debian: btrfs-progs)"; fi; }
-on_btrfs 1 '' 'Tarnvox: cannot write m/out.asm\n'  "truncate -s 20m image; mkfs.btrfs -q -M image > /dev/null 2>&1; mkdir m; unshare -m bash -c 'label=\$(printf \"x%.0s\" {1..20000}); mount -o loop image m || exit 2; tarnvox full.json \$label m/out.asm && ln m/out.asm m/other.asm && cp m/out.asm kept && { head -c 32m /dev/zero > m/fill; sync; head -c 1m /dev/zero > m/more; sync; } 2> /dev/null; tarnvox full.json \${label}y m/out.asm; status=\$?; cmp m/out.asm kept && [ m/out.asm -ef m/other.asm ] && echo kept > verdict; exit \$status'; status=\$?; rm image; exit \$status"  '[ "$(cat verdict)" = kept ]'
+on_btrfs 1 '' 'Tarnvox: cannot write m/out.asm\n'  "truncate -s 20m image; mkfs.btrfs -q -M image > /dev/null 2>&1; mkdir m; unshare -m bash -c 'label=\$(printf \"x%.0s\" {1..20000}); mount -o loop image m || exit 2; tarnvox full.json y\$label m/out.asm && ln m/out.asm m/other.asm && cp m/out.asm kept && { head -c 32m /dev/zero > m/fill; sync; head -c 1m /dev/zero > m/more; sync; } 2> /dev/null; tarnvox full.json z\$label m/out.asm; status=\$?; cmp m/out.asm kept && [ m/out.asm -ef m/other.asm ] && echo kept > verdict; exit \$status'; status=\$?; rm image; exit \$status"  '[ "$(cat verdict)" = kept ]'
