@@ -387,7 +387,8 @@ Result writeInPlace(const OutputTarget& target, int fd, int reader, const char* 
   if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) {
     result = overwrite(target, fd, reader, table, size);
   } else {
-    const EndingSignalsHeld held;
+    // Not held: a FIFO's reader may keep the run waiting, which a signal
+    // must still be able to end.
     result = writeAll(fd, table, size) ? Result::Written : Result::Failed;
   }
   if (reader >= 0) {

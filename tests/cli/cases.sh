@@ -313,6 +313,8 @@ t 0 '' ''  "umask 000; echo old > out.asm; chmod 666 out.asm; $fault='mode modes
 # A table larger than a pipe's buffer, through /dev/stdout to a slow reader
 label_of_80k=$(printf 'x%.0s' {1..40000})
 t 0 '' ''  "tarnvox full.json $label_of_80k > want; tarnvox full.json $label_of_80k /dev/stdout | { sleep 0.5; cat; } > got; exit \${PIPESTATUS[0]}"  'cmp got want'
+# and to a FIFO whose reader stops reading: SIGTERM still ends the run
+t 143 '' ''  "mkfifo out.asm; sleep 10 < out.asm & reader=\$!; tarnvox full.json $label_of_80k out.asm & sleep 0.3; kill -TERM \$!; wait \$!; status=\$?; kill \$reader; exit \$status"  '[ -p out.asm ]'
 
 # Every ending signal of the documented list, sent once, to a replacement of
 # an old table and to a new output: the run ends by that signal, the old
