@@ -488,7 +488,8 @@ bool holdsJson(int reader) {
 }
 
 // What must never be written over: the patch itself, by any name, and a
-// file that holds JSON, which is likely another patch.
+// file that holds JSON, which is likely another patch. Result::Written
+// where the output may be written.
 Result guardPatches(int fd, int reader, const struct stat* patch) {
   struct stat opened {};
   if (fstat(fd, &opened) != 0) {
