@@ -92,7 +92,8 @@ t 1 '' 'Tarnvox: cannot write out.asm\n'          "echo old > out.asm; $fault='p
 t 1 '' 'Tarnvox: cannot write out.asm\n'          "echo old > out.asm; $fault='pwrite hn' tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
 t 1 '' 'Tarnvox: cannot write out.asm\n'          "$fault='pwrite f' tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $no_strays"
 t 143 '' ''                                       "echo old > out.asm; $fault='signal TERM' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
-t 0 ''  ''                                        "trap '' TERM; echo old > out.asm; $fault='signal TERM' tarnvox bass.json bass out.asm"  "cmp out.asm \"\$EXPECTED/bass.asm\" && $no_strays"
+# (an ignored signal is not caught: the new file is not removed, but replaces the old one)
+t 0 ''  ''                                        "trap '' TERM; echo old > out.asm; stat -c %i out.asm > inode; $fault='signal TERM' tarnvox bass.json bass out.asm"  "cmp out.asm \"\$EXPECTED/bass.asm\" && [ \"\$(stat -c %i out.asm)\" != \"\$(cat inode)\" ] && $no_strays"
 
 # A replacement keeps the old file's permission bits; a new output gets those
 # of the umask...
@@ -371,6 +372,9 @@ as_root 0 '' ''  "mkdir g; chgrp 4242 g; chmod 2777 g; echo old > g/out.asm; cho
 # the owner's chmod meanwhile stands
 as_root 0 '' ''  "echo old > out.asm; ln out.asm other.asm; chown 65534 out.asm; chmod 4755 out.asm; chmod 777 .; $copy $fault_for_nobody='pause paused' $nobody bass.json bass out.asm & $wait_for; chmod 4700 out.asm; rm paused; wait \$!"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 4700 ]"
 
+# Past the file-size limit, a write in place does not begin: the old table
+# keeps its time also for another user, who could not set it back
+as_root 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; chmod 666 out.asm; touch -d @1000000000 out.asm; chmod 777 .; $copy ulimit -f 1; $nobody full.json full out.asm"  'echo old | cmp - out.asm && [ "$(stat -c %Y out.asm)" = 1000000000 ]'
 # A write in place that fails where the caller may write the file but not
 # its folder: the emptied file keeps its name, dated 1970
 as_root 1 '' 'Tarnvox: cannot write ro/out.asm, and its old bytes could not be put back: it was emptied and dated 1970\n'  "mkdir ro; echo old > ro/out.asm; ln ro/out.asm ro/other.asm; chown 65534 ro/out.asm; chmod 555 ro; $copy $fault_for_nobody='pwrite ohf' $nobody bass.json bass ro/out.asm"  '[ ! -s ro/out.asm ] && [ "$(stat -c %Y ro/out.asm)" = 0 ]'
