@@ -355,11 +355,11 @@ as_root 0 '' ''  "mkdir -m 1777 box; chown 65534 box; $shared_folder"  "cmp vaul
 
 # An output directly in the root folder, of a private root, replaced and
 # written in place
-in_own_root='mkdir -p r/sub; cp "$(command -v tarnvox)" r/tv; for lib in $(ldd r/tv | grep -o "/[^ ]*"); do cp --parents "$lib" r; done; cp bass.json r; echo old > r/out.asm;'
+in_own_root='mkdir -p r/sub r/proc; cp "$(command -v tarnvox)" r/tv; for lib in $(ldd r/tv | grep -o "/[^ ]*"); do cp --parents "$lib" r; done; cp bass.json r; echo old > r/out.asm;'
 from_up='sed "s|from bass.json|from ../bass.json|" "$EXPECTED/bass.asm" | cmp - r/out.asm'
 if [[ -n ${TARNVOX_EMULATED:-} ]]; then skip "under qemu-user, whose converter cannot run in a root of its own"; else
-  as_root 0 '' ''  "$in_own_root unshare --root=r --wd=/sub /tv ../bass.json bass /out.asm"  "$from_up && [ \"\$(ls -A r | grep -c tarnvox-)\" = 0 ]"
-  as_root 0 '' ''  "$in_own_root ln r/out.asm r/other.asm; unshare --root=r --wd=/sub /tv ../bass.json bass /out.asm"  "$from_up && [ r/out.asm -ef r/other.asm ]"
+  as_root 0 '' ''  "$in_own_root unshare -m bash -c 'mount -t proc proc r/proc && unshare --root=r --wd=/sub /tv ../bass.json bass /out.asm'"  "$from_up && [ \"\$(ls -A r | grep -c tarnvox-)\" = 0 ]"
+  as_root 0 '' ''  "$in_own_root ln r/out.asm r/other.asm; unshare -m bash -c 'mount -t proc proc r/proc && unshare --root=r --wd=/sub /tv ../bass.json bass /out.asm'"  "$from_up && [ r/out.asm -ef r/other.asm ]"
 fi
 
 # The fault shim, copied where another user can load it.

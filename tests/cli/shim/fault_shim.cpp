@@ -14,9 +14,9 @@
 //   signal NAME
 //           the signal NAME (TERM, SEGV, RTMIN+2, ...) is raised once, at
 //           the first write to an output
-//   segv    the first write to an output faults on a null pointer
+//   segv    the first write to an output faults, storing to a read-only page
 //   segv-rename
-//           renaming faults on a null pointer
+//           renaming faults so
 //   created NAME
 //           the signal NAME is raised as soon as a replacement was created
 //   taken   the first name chosen for a replacement is taken already, by a
@@ -39,6 +39,7 @@
 // standard error; output files are those of them that are regular files.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,11 +128,13 @@ bool isOutputFile(int fd) {
 }
 
 // A real fault, not a raised signal: the kernel delivers it even where the
-// signal is blocked, by ending the process.
-void faultOnNull() {
-  volatile int* nowhere = nullptr;
-  // cppcheck-suppress nullPointer
-  *nowhere = 1;  // NOLINT(clang-analyzer-core.NullDereference): the fault asked for
+// signal is blocked, by ending the process. A store to a page that may only
+// be read, which no sanitizer reports as undefined.
+void faultOnReadOnlyPage() {
+  void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page != MAP_FAILED) {
+    *static_cast<volatile int*>(page) = 1;
+  }
 }
 
 // The faults that strike once, at the first write to an output.
@@ -146,7 +149,7 @@ void atFirstWrite() {
     raise(signalNamed(words.data()));
   }
   if (faultIs("segv")) {
-    faultOnNull();
+    faultOnReadOnlyPage();
   }
 }
 
@@ -345,7 +348,7 @@ extern "C" int renameat(int oldfd, const char* old, int newfd, const char* newNa
   static const auto realRenameat = next<int (*)(int, const char*, int, const char*)>("renameat");
   logCall("renameat");
   if (faultIs("segv-rename")) {
-    faultOnNull();
+    faultOnReadOnlyPage();
   }
   if (faultIs("renameat-folder")) {
     unlinkat(newfd, newName, 0);
