@@ -96,12 +96,19 @@ int enterComponent(int folder, std::string_view component, int& links) {
   return next;
 }
 
+// The root folder, through /proc where it can be: an emulator that puts a
+// system root of its own before every absolute path that it finds there
+// (qemu-user's -L) takes "/" itself for that root, but leaves /proc alone.
+int openRoot() {
+  const int root = openat(AT_FDCWD, "/proc/self/root", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return root >= 0 ? root : openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 // Opens the folder that `path` names relative to `base`, one component at a
 // time, so that every link on the way passes trustedInFolder().
 int openFolder(int base, std::string_view path, int& links) {
   const bool absolute = !path.empty() && path.front() == '/';
-  int folder =
-      openat(absolute ? AT_FDCWD : base, absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int folder = absolute ? openRoot() : openat(base, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   std::size_t at = 0;
   while (folder >= 0 && at < path.size()) {
     const std::size_t end = std::min(path.find('/', at), path.size());

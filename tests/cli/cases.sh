@@ -362,22 +362,23 @@ if [[ -n ${TARNVOX_EMULATED:-} ]]; then skip "under qemu-user, whose converter c
   as_root 0 '' ''  "$in_own_root ln r/out.asm r/other.asm; unshare -m bash -c 'mount -t proc proc r/proc && unshare --root=r --wd=/sub /tv ../bass.json bass /out.asm'"  "$from_up && [ r/out.asm -ef r/other.asm ]"
 fi
 
-# The fault shim, copied where another user can load it.
-fault_for_nobody='cp "$TARNVOX_FAULT_SHIM" shim.so; env LD_PRELOAD="$PWD/shim.so" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" TARNVOX_FAULT'
+# The copied converter as the first other user, with the fault shim copied
+# where that user can load it, preloaded past setpriv into the converter.
+nobody_with_fault='cp "$TARNVOX_FAULT_SHIM" shim.so; setpriv --reuid=65534 --regid=65534 --clear-groups env LD_PRELOAD="$PWD/shim.so" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" TARNVOX_FAULT'
 # A set-id bit that the system drops on fchmod, where the caller is not in
 # the file's group (here the folder's, which a new file gets): the new file
 # cannot be made like the old one, so the table is written in place
 as_root 0 '' ''  "mkdir g; chgrp 4242 g; chmod 2777 g; echo old > g/out.asm; chown 65534:4242 g/out.asm; chmod 2775 g/out.asm; (cd g && $note_inode); $copy $nobody bass.json bass g/out.asm"  "cmp g/out.asm $bass && [ \"\$(stat -c %u:%g:%a g/out.asm)\" = 65534:4242:775 ] && (cd g && $same_inode)"
 # Written in place, only the set-id bit that the write cleared is set again:
 # the owner's chmod meanwhile stands
-as_root 0 '' ''  "echo old > out.asm; ln out.asm other.asm; chown 65534 out.asm; chmod 4755 out.asm; chmod 777 .; $copy $fault_for_nobody='pause paused' $nobody bass.json bass out.asm & $wait_for; chmod 4700 out.asm; rm paused; wait \$!"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 4700 ]"
+as_root 0 '' ''  "echo old > out.asm; ln out.asm other.asm; chown 65534 out.asm; chmod 4755 out.asm; chmod 777 .; $copy $nobody_with_fault='pause paused' ./tv bass.json bass out.asm & $wait_for; chmod 4700 out.asm; rm paused; wait \$!"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 4700 ]"
 
 # Past the file-size limit, a write in place does not begin: the old table
 # keeps its time also for another user, who could not set it back
 as_root 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; chmod 666 out.asm; touch -d @1000000000 out.asm; chmod 777 .; $copy ulimit -f 1; $nobody full.json full out.asm"  'echo old | cmp - out.asm && [ "$(stat -c %Y out.asm)" = 1000000000 ]'
 # A write in place that fails where the caller may write the file but not
 # its folder: the emptied file keeps its name, dated 1970
-as_root 1 '' 'Tarnvox: cannot write ro/out.asm, and its old bytes could not be put back: it was emptied and dated 1970\n'  "mkdir ro; echo old > ro/out.asm; ln ro/out.asm ro/other.asm; chown 65534 ro/out.asm; chmod 555 ro; $copy $fault_for_nobody='pwrite ohf' $nobody bass.json bass ro/out.asm"  '[ ! -s ro/out.asm ] && [ "$(stat -c %Y ro/out.asm)" = 0 ]'
+as_root 1 '' 'Tarnvox: cannot write ro/out.asm, and its old bytes could not be put back: it was emptied and dated 1970\n'  "mkdir ro; echo old > ro/out.asm; ln ro/out.asm ro/other.asm; chown 65534 ro/out.asm; chmod 555 ro; $copy $nobody_with_fault='pwrite ohf' ./tv bass.json bass ro/out.asm"  '[ ! -s ro/out.asm ] && [ "$(stat -c %Y ro/out.asm)" = 0 ]'
 
 # An append-only folder takes no replacement: an old table there is written
 # in place, a new one made under its own name, and no other file is left
