@@ -210,9 +210,10 @@ char nextWriteLetter() {
   return pattern[std::min(count++, length - 1)];
 }
 
-using Pwrite = ssize_t (*)(int, const void*, std::size_t, off_t);
-
-ssize_t faultyPwrite(Pwrite real, int fd, const void* bytes, std::size_t size, off_t offset) {
+// pwrite64 takes a 64-bit offset also where off_t has 32 bits.
+template <typename Offset>
+ssize_t faultyPwrite(ssize_t (*real)(int, const void*, std::size_t, Offset), int fd,
+                     const void* bytes, std::size_t size, Offset offset) {
   if (!isOutputFile(fd)) {
     return real(fd, bytes, size, offset);
   }
@@ -236,13 +237,13 @@ ssize_t faultyPwrite(Pwrite real, int fd, const void* bytes, std::size_t size, o
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t pwrite(int fd, const void* bytes, std::size_t size, off_t offset) {
-  static const auto real = next<Pwrite>("pwrite");
+  static const auto real = next<ssize_t (*)(int, const void*, std::size_t, off_t)>("pwrite");
   return faultyPwrite(real, fd, bytes, size, offset);
 }
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
-extern "C" ssize_t pwrite64(int fd, const void* bytes, std::size_t size, off_t offset) {
-  static const auto real = next<Pwrite>("pwrite64");
+extern "C" ssize_t pwrite64(int fd, const void* bytes, std::size_t size, off64_t offset) {
+  static const auto real = next<ssize_t (*)(int, const void*, std::size_t, off64_t)>("pwrite64");
   return faultyPwrite(real, fd, bytes, size, offset);
 }
 
