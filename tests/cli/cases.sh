@@ -339,10 +339,10 @@ if [[ -n ${TARNVOX_EMULATED:-} ]]; then
   t 0 '' '' "signals='HUP INT USR1 USR2 PIPE ALRM TERM IO VTALRM PROF'; $each_signal"
 else
   t 0 '' '' "signals='$ending_signals'; $each_signal"
-  t 139 '' '' "ulimit -c 0; echo old > out.asm; $fault=segv tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
-  t 139 '' '' "ulimit -c 0; echo old > out.asm; $fault=segv-rename tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
+  t 139 '' '' "ulimit -c 0; echo old > out.asm; $fault=segv tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+  t 139 '' '' "ulimit -c 0; echo old > out.asm; $fault=segv-rename tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
 fi
-t 143 '' ''  "echo old > out.asm; $fault='created TERM' tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
+t 143 '' ''  "echo old > out.asm; $fault='created TERM' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
 
 # The shared-folder rule on every component of the path: another user's
 # link as a folder of the path in a sticky folder that everyone may write
@@ -394,11 +394,11 @@ append_only 0 '' ''  'mkdir d; echo old > d/out.asm; chattr +a d; tarnvox bass.j
 append_only 0 '' ''  'mkdir d; chattr +a d; tarnvox bass.json bass d/out.asm; status=$?; chattr -a d; exit $status'  "cmp d/out.asm $bass && [ \"\$(ls -A d)\" = out.asm ]"
 
 # A read lease, as file servers take, is waited for until its holder lets
-# go, as `cat >` waits
+# go, as `cat >` waits (a holder that hears of no open lets go after 10 s)
 lease='use Fcntl; sysopen(my $f, "out.asm", O_RDONLY) or die; my $broken = 0;
 $SIG{IO} = sub { $broken = 1 }; fcntl($f, 1024, F_RDLCK) or die "no lease: $!";
 open(my $m, ">", "paused"); close $m;
-select(undef, undef, undef, 0.05) until $broken; select(undef, undef, undef, 0.3); fcntl($f, 1024, F_UNLCK)'
+for (1 .. 200) { last if $broken; select(undef, undef, undef, 0.05) } select(undef, undef, undef, 0.3); fcntl($f, 1024, F_UNLCK)'
 t 0 '' ''  "echo old > out.asm; perl -e '$lease' & $wait_for; tarnvox bass.json bass out.asm; status=\$?; wait; exit \$status"  "cmp out.asm $bass"
 
 # A full copy-on-write file system, which reserves no room for overwriting
