@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "output_target.h"
@@ -34,11 +36,25 @@ constexpr int kNameTrials = 100;
 // How often an output that other runs keep replacing is looked up.
 constexpr int kLookups = 100;
 
+// Waits, in steps of kPause: for the lock of a file written in place, which
+// another user may hold for ever, a few seconds; for a lease, which the
+// kernel breaks by itself after /proc/sys/fs/lease-break-time (45 s by
+// default), as long as `cat >` would wait, and a little more.
+constexpr struct timespec kPause = {0, 10'000'000};
+constexpr int kLockPauses = 300;
+constexpr int kLeasePauses = 6000;
+
 // The access ACL as the kernel hands it over: four bytes, then eight for
 // each entry. Room for a thousand entries; a larger one is kept by writing
 // in place.
 constexpr const char* kAccessAcl = "system.posix_acl_access";
 constexpr std::size_t kAclBytes = 4 + 8 * 1000;
+
+// How much of a file is read at a time to see whether it holds JSON.
+constexpr std::size_t kLookAhead = 4096;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+enum class Result { Written, Failed, Moved, IsThePatch, HoldsJson, Emptied, Removed };
 
 enum class Replacement {
   Placed,   // the whole table replaced the output
@@ -47,15 +63,70 @@ enum class Replacement {
             // place; nothing of it remains and the output is untouched
 };
 
+void pause() { nanosleep(&kPause, nullptr); }
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // splitmix64: enough to make names of concurrent runs differ; O_EXCL, not
 // the names' secrecy, keeps another user's file from being opened.
 std::uint64_t nextRandom(std::uint64_t& state) { return splitmix64(state); }
 
-std::uint64_t randomSeed() {
+std::uint64_t randomStart() {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20U) ^
          (static_cast<std::uint64_t>(getpid()) << 40U);
+}
+
+// Writes all `size` bytes at `offset`; `written` counts those that reached
+// the file, also when a later write failed.
+bool writeAllAt(int fd, const char* bytes, std::size_t size, off_t offset, std::size_t& written) {
+  written = 0;
+  while (written < size) {
+    const ssize_t count =
+        pwrite(fd, bytes + written, size - written, offset + static_cast<off_t>(written));
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      return false;
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+bool readAllAt(int fd, char* bytes, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t count = pread(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      return false;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+// A FIFO's or a device's writes, which have no offset.
+bool writeAll(int fd, const char* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t count = write(fd, bytes + done, size - done);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      return false;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  return true;
 }
 
 // Creates a file of a new name in `folder`, guarded so that an ending
@@ -63,7 +134,7 @@ std::uint64_t randomSeed() {
 int createReplacement(int folder, mode_t mode, ReplacementName& name) {
   std::memcpy(name.data(), kReplacementPrefix.data(), kReplacementPrefix.size());
   name.back() = '\0';
-  std::uint64_t state = randomSeed();
+  std::uint64_t state = randomStart();
   const EndingSignalsHeld held;
   for (int trial = 0; trial < kNameTrials; ++trial) {
     std::uint64_t bits = nextRandom(state);
@@ -128,13 +199,6 @@ bool likeOldFile(int replacement, int old, const struct stat& oldStatus) {
   return fstat(replacement, &made) == 0 && (made.st_mode & 07777) == mode;
 }
 
-// Writes the whole table and closes the stream, checking both.
-bool writeWhole(std::FILE* stream, const char* table, std::size_t size) {
-  const bool written = std::fwrite(table, 1, size, stream) == size && flushedCleanly(stream);
-  const bool closed = std::fclose(stream) == 0;
-  return written && closed;
-}
-
 // `old` is the output opened for writing, or -1 where there is no output yet.
 Replacement replace(const OutputTarget& target, int old, const char* table, std::size_t size) {
   const bool replacing = old >= 0;
@@ -150,18 +214,20 @@ Replacement replace(const OutputTarget& target, int old, const char* table, std:
   // user would give it the right to change the permissions of a file that
   // was not its own. Only root may give a file away, and only a member of a
   // group may give it that group.
-  const bool owned = !replacing || fchown(fd, target.status.st_uid, target.status.st_gid) == 0;
-  std::FILE* stream = owned ? fdopen(fd, "w") : nullptr;
-  if (stream == nullptr) {
+  if (replacing && fchown(fd, target.status.st_uid, target.status.st_gid) != 0) {
     close(fd);
     removeReplacement(target.folder, name);
     return Replacement::NotMade;
   }
-  const bool written = std::fwrite(table, 1, size, stream) == size && flushedCleanly(stream);
+  // The bytes reach the disk before the name does: after a power loss the
+  // name holds the old table or the whole new one, never an empty file that
+  // looks newer than its patch.
+  std::size_t done = 0;
+  const bool written = writeAllAt(fd, table, size, 0, done) && fdatasync(fd) == 0;
   // The rights once the bytes are written: a write by a user without the
   // privilege to keep them clears the set-id bits.
-  const bool alike = !written || !replacing || likeOldFile(fileno(stream), old, target.status);
-  const bool closed = std::fclose(stream) == 0;
+  const bool alike = !written || !replacing || likeOldFile(fd, old, target.status);
+  const bool closed = close(fd) == 0;
   if (!(written && closed && alike)) {
     removeReplacement(target.folder, name);
     return written && closed ? Replacement::NotMade : Replacement::Failed;
@@ -175,113 +241,156 @@ bool fitsUnderSizeLimit(std::size_t size) {
          size <= limit.rlim_cur;
 }
 
-// Gives the file back its old length where it has another.
-void restoreLength(int fd, off_t length) {
+// Reserves the new length on the disk where the file system reserves room
+// on demand. One that cannot reserve, and a copy-on-write one, which
+// reserves nothing for bytes that exist already, leave the old bytes to be
+// put back after a failed write.
+bool reserve(int fd, std::size_t size) {
+  return fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0 || errno == EOPNOTSUPP ||
+         errno == ENOSYS;
+}
+
+// The old file's length and times, after a write that failed.
+void restoreLengthAndTimes(int fd, const struct stat& old) {
   struct stat now {};
-  if (fstat(fd, &now) == 0 && now.st_size != length) {
-    [[maybe_unused]] const int restored = ftruncate(fd, length);
+  if (fstat(fd, &now) == 0 && now.st_size != old.st_size) {
+    [[maybe_unused]] const int restored = ftruncate(fd, old.st_size);
   }
-}
-
-// Makes sure that the new length fits before any old byte changes: within
-// the file-size limit, and on the disk where the file system reserves room
-// on demand. One that cannot reserve falls back on the order of the writes.
-bool reserve(int fd, off_t oldLength, std::size_t size) {
-  if (!fitsUnderSizeLimit(size)) {
-    return false;
-  }
-  if (fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0 || errno == EOPNOTSUPP ||
-      errno == ENOSYS) {
-    return true;
-  }
-  restoreLength(fd, oldLength);
-  return false;
-}
-
-bool writeAt(std::FILE* stream, off_t offset, const char* bytes, std::size_t size) {
-  return fseeko(stream, offset, SEEK_SET) == 0 && std::fwrite(bytes, 1, size, stream) == size &&
-         flushedCleanly(stream);
+  // Only the file's owner may set its times; for another user the file
+  // keeps the time of the failed write.
+  const std::array<struct timespec, 2> times = {old.st_atim, old.st_mtim};
+  [[maybe_unused]] const int dated = futimens(fd, times.data());
 }
 
 // A write clears the set-id bits where the writer lacks the privilege to
-// keep them; where the system lets this process set them again, it does.
-void keepSetIdBits(int fd, mode_t oldMode) {
+// keep them; where the system lets this process set again those that it
+// cleared, it does, and leaves every other bit as it now stands.
+void restoreClearedSetIdBits(int fd, mode_t oldMode) {
   struct stat now {};
-  if (fstat(fd, &now) == 0 && (now.st_mode & 07777) != (oldMode & 07777)) {
-    [[maybe_unused]] const int kept = fchmod(fd, oldMode & 07777);
+  const mode_t cleared = oldMode & (S_ISUID | S_ISGID);
+  if (fstat(fd, &now) == 0 && (now.st_mode & cleared) != cleared) {
+    [[maybe_unused]] const int kept = fchmod(fd, (now.st_mode & 07777) | cleared);
   }
 }
 
-// Removes the file cut short in place, but only while it still has the
-// output's name: never a file that took that name meanwhile.
-void removeIfStillNamed(const OutputTarget& target, const struct stat& written) {
+// Whether the output's name still leads to `file`, not followed: a link or
+// another file that took the name is not it.
+bool stillNamed(const OutputTarget& target, const struct stat& file) {
   struct stat now {};
-  if (fstatat(target.folder, target.name.data(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISREG(now.st_mode) && now.st_dev == written.st_dev && now.st_ino == written.st_ino) {
-    unlinkat(target.folder, target.name.data(), 0);
-  }
+  return fstatat(target.folder, target.name.data(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(now.st_mode) && sameFile(now, file);
 }
 
-// Overwrites the regular file open in `fd`. The bytes past its old end are
-// written first; a failure there gives the file back its old length, and
-// the old bytes are changed only once the rest fitted. Concurrent runs on
-// one file take turns, and no ending signal cuts the table meanwhile.
-bool overwrite(const OutputTarget& target, int fd, const char* table, std::size_t size) {
-  flock(fd, LOCK_EX);
-  struct stat file {};
-  if (fstat(fd, &file) != 0) {
-    return false;
+// A table cut or mixed with the old one must not pass for a whole one, nor
+// for one newer than its patch: the file is emptied and dated 1970, so that
+// make rebuilds it, and its name removed where this process may.
+Result markDamaged(const OutputTarget& target, int fd, const struct stat& file) {
+  [[maybe_unused]] const int emptied = ftruncate(fd, 0);
+  const std::array<struct timespec, 2> epoch = {};
+  [[maybe_unused]] const int dated = futimens(fd, epoch.data());
+  if (!target.byKernel && stillNamed(target, file) &&
+      unlinkat(target.folder, target.name.data(), 0) == 0) {
+    return Result::Removed;
   }
-  const EndingSignalsHeld held;
-  const off_t oldLength = file.st_size;
-  const auto newLength = static_cast<off_t>(size);
-  const auto overlap = static_cast<std::size_t>(std::min(oldLength, newLength));
-  bool written = reserve(fd, oldLength, size);
-  std::FILE* stream = nullptr;
-  if (written) {
-    const int streamFd = dup(fd);
-    stream = streamFd >= 0 ? fdopen(streamFd, "w") : nullptr;
-    if (stream == nullptr && streamFd >= 0) {
-      close(streamFd);
+  return Result::Emptied;
+}
+
+// Takes the file's lock within a few seconds; a file system without locks
+// has no turns to take.
+bool lockInTime(int fd) {
+  for (int i = 0; i < kLockPauses; ++i) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      return true;
     }
-    written = stream != nullptr;
-  }
-  written = written && writeAt(stream, oldLength, table + overlap, size - overlap);
-  const bool untouched = !written;
-  written = written && writeAt(stream, 0, table, overlap) &&
-            (newLength >= oldLength || ftruncate(fd, newLength) == 0);
-  if (written) {
-    keepSetIdBits(fd, file.st_mode);
-  }
-  const bool closed = stream == nullptr || std::fclose(stream) == 0;
-  if (written && closed) {
-    return true;
-  }
-  if (untouched) {
-    restoreLength(fd, oldLength);
-  } else {
-    // A table cut or mixed with the old one must not pass for a whole one.
-    [[maybe_unused]] const int emptied = ftruncate(fd, 0);
-    removeIfStillNamed(target, file);
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      return true;
+    }
+    pause();
   }
   return false;
 }
 
-// Writes in place and closes `fd`: a regular file by overwrite(), anything
-// else, a device or a FIFO, as a stream.
-bool writeInPlace(const OutputTarget& target, int fd, const char* table, std::size_t size) {
+// The old bytes that a write in place overwrites, read before the first of
+// them changes; empty where they cannot be read.
+struct OldBytes {
+  std::unique_ptr<char[]> bytes;  // NOLINT(modernize-avoid-c-arrays): raw bytes
+  std::size_t size = 0;
+  bool kept = false;
+};
+
+OldBytes keepOldBytes(int reader, std::size_t size) {
+  OldBytes old;
+  old.size = size;
+  if (size == 0) {
+    old.kept = true;
+    return old;
+  }
+  old.bytes.reset(new (std::nothrow) char[size]);
+  old.kept = old.bytes != nullptr && reader >= 0 && readAllAt(reader, old.bytes.get(), size, 0);
+  return old;
+}
+
+// Overwrites the regular file open in `fd`; `reader` is open on it for
+// reading, or -1. Concurrent runs on one file take turns, and no ending
+// signal cuts the table meanwhile. The bytes past the old end go first, so
+// that a file system that runs out of room does so before an old byte
+// changes; the old bytes that were overwritten are written back when a
+// later write fails.
+Result overwrite(const OutputTarget& target, int fd, int reader, const char* table,
+                 std::size_t size) {
   struct stat file {};
+  if (!lockInTime(fd) || fstat(fd, &file) != 0) {
+    return Result::Failed;
+  }
+  // The run that held the lock may have put another file in the name's
+  // place, or removed it.
+  if (!target.byKernel && !stillNamed(target, file)) {
+    return Result::Moved;
+  }
+  const EndingSignalsHeld held;
+  if (!fitsUnderSizeLimit(size)) {
+    return Result::Failed;
+  }
+  const off_t oldLength = file.st_size;
+  const auto newLength = static_cast<off_t>(size);
+  const auto overlap = static_cast<std::size_t>(std::min(oldLength, newLength));
+  const OldBytes old = keepOldBytes(reader, overlap);
+  std::size_t past = 0;
+  std::size_t changed = 0;
+  const bool written = reserve(fd, size) &&
+                       writeAllAt(fd, table + overlap, size - overlap, oldLength, past) &&
+                       writeAllAt(fd, table, overlap, 0, changed) &&
+                       (newLength >= oldLength || ftruncate(fd, newLength) == 0);
+  if (written) {
+    restoreClearedSetIdBits(fd, file.st_mode);
+    return Result::Written;
+  }
+  std::size_t putBack = 0;
+  if (changed == 0 || (old.kept && writeAllAt(fd, old.bytes.get(), changed, 0, putBack))) {
+    restoreLengthAndTimes(fd, file);
+    return Result::Failed;
+  }
+  return markDamaged(target, fd, file);
+}
+
+// Writes in place and closes both descriptors: a regular file by
+// overwrite(), anything else, a device or a FIFO, as it comes.
+Result writeInPlace(const OutputTarget& target, int fd, int reader, const char* table,
+                    std::size_t size) {
+  struct stat file {};
+  Result result = Result::Failed;
   if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) {
-    const bool written = overwrite(target, fd, table, size);
-    close(fd);
-    return written;
+    result = overwrite(target, fd, reader, table, size);
+  } else {
+    // Not held: a FIFO's reader may keep the run waiting, which a signal
+    // must still be able to end.
+    result = writeAll(fd, table, size) ? Result::Written : Result::Failed;
   }
-  std::FILE* stream = fdopen(fd, "w");
-  if (stream == nullptr) {
-    close(fd);
-    return false;
+  if (reader >= 0) {
+    close(reader);
   }
-  return writeWhole(stream, table, size);
+  const bool closed = close(fd) == 0;
+  return result == Result::Written && !closed ? Result::Failed : result;
 }
 
 // Descriptors are opened without blocking, so that a FIFO put in the
@@ -297,17 +406,30 @@ int blocking(int fd) {
   return fd;
 }
 
+// Opens the name without blocking. A lease, which a file server may hold,
+// makes such an open fail until the server lets go: it is waited for, as a
+// blocking open would, but an open of a FIFO never is.
+int openWaitingForLeases(int folder, const char* name, int flags) {
+  for (int i = 0;; ++i) {
+    const int fd = openat(folder, name, flags | O_NONBLOCK);
+    if (fd >= 0 || errno != EWOULDBLOCK || i == kLeasePauses) {
+      return blocking(fd);
+    }
+    pause();
+  }
+}
+
 // Opens the output that the target found, for writing, and only that file;
 // `moved` tells that another took its name meanwhile. A FIFO is waited for
 // until something reads it, as `cat >` would.
 int openExisting(const OutputTarget& target, bool& moved) {
   const bool fifo = S_ISFIFO(target.status.st_mode);
-  const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK);
-  const int fd = blocking(openat(target.folder, target.name.data(), flags));
+  const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
+  const int fd = fifo ? openat(target.folder, target.name.data(), flags)
+                      : openWaitingForLeases(target.folder, target.name.data(), flags);
   struct stat opened {};
   moved = fd < 0 ? errno == ENOENT || errno == ELOOP
-                 : fstat(fd, &opened) != 0 || opened.st_dev != target.status.st_dev ||
-                       opened.st_ino != target.status.st_ino;
+                 : fstat(fd, &opened) != 0 || !sameFile(opened, target.status);
   if (fd >= 0 && moved) {
     close(fd);
     return -1;
@@ -323,37 +445,151 @@ int openByKernel(const OutputTarget& target) {
   return blocking(fd);
 }
 
-enum class Outcome { Written, Failed, Moved };
-
-Outcome writeTarget(const OutputTarget& target, const char* table, std::size_t size) {
-  const auto outcome = [](bool written) { return written ? Outcome::Written : Outcome::Failed; };
-  if (target.byKernel) {
-    const int fd = openByKernel(target);
-    return outcome(fd >= 0 && writeInPlace(target, fd, table, size));
+// The regular file open in `fd`, opened again for reading by its name, or
+// -1 where this process may not read it.
+int openReader(const OutputTarget& target, const struct stat& opened) {
+  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (target.byKernel ? 0 : O_NOFOLLOW);
+  const int reader = openat(target.folder, target.name.data(), flags);
+  struct stat status {};
+  if (reader >= 0 && (fstat(reader, &status) != 0 || !sameFile(status, opened))) {
+    close(reader);
+    return -1;
   }
-  if (!target.exists) {
-    return outcome(replace(target, -1, table, size) == Replacement::Placed);
+  return reader;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether the file open in `reader` holds JSON: its first byte after a
+// byte order mark and white space is a brace or a bracket.
+bool holdsJson(int reader) {
+  std::array<char, kLookAhead> block{};
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t count = pread(reader, block.data(), block.size(), offset);
+    if (count <= 0) {
+      return false;
+    }
+    std::string_view text(block.data(), static_cast<std::size_t>(count));
+    if (offset == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      text.remove_prefix(kByteOrderMark.size());
+    }
+    const auto* const first = std::find_if_not(text.begin(), text.end(), isBlank);
+    if (first != text.end()) {
+      return *first == '{' || *first == '[';
+    }
+    offset += count;
+  }
+}
+
+// What must never be written over: the patch itself, by any name, and a
+// file that holds JSON, which is likely another patch. Result::Written
+// where the output may be written.
+Result guardPatches(int fd, int reader, const struct stat* patch) {
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0) {
+    return Result::Failed;
+  }
+  if (patch != nullptr && S_ISREG(patch->st_mode) && sameFile(opened, *patch)) {
+    return Result::IsThePatch;
+  }
+  if (reader >= 0 && holdsJson(reader)) {
+    return Result::HoldsJson;
+  }
+  return Result::Written;
+}
+
+// An append-only folder takes new names but lets none be removed or
+// replaced: a replacement made there could neither take the output's place
+// nor be removed.
+bool appendOnlyFolder(int folder) {
+  struct statx status {};
+  return statx(folder, "", AT_EMPTY_PATH, 0, &status) == 0 &&
+         (status.stx_attributes_mask & STATX_ATTR_APPEND) != 0 &&
+         (status.stx_attributes & STATX_ATTR_APPEND) != 0;
+}
+
+// A new output in an append-only folder is made under its own name; where
+// writing it fails, it is left empty and dated 1970.
+Result createInPlace(const OutputTarget& target, const char* table, std::size_t size) {
+  const EndingSignalsHeld held;
+  const int fd = openat(target.folder, target.name.data(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return errno == EEXIST ? Result::Moved : Result::Failed;
+  }
+  struct stat made {};
+  std::size_t done = 0;
+  const bool written = fstat(fd, &made) == 0 && writeAllAt(fd, table, size, 0, done);
+  const Result result = written ? Result::Written : markDamaged(target, fd, made);
+  const bool closed = close(fd) == 0;
+  return result == Result::Written && !closed ? Result::Failed : result;
+}
+
+void closeBoth(int fd, int reader) {
+  if (reader >= 0) {
+    close(reader);
+  }
+  close(fd);
+}
+
+Result writeTarget(const OutputTarget& target, const char* table, std::size_t size,
+                   const struct stat* patch) {
+  const bool appendOnly = !target.byKernel && appendOnlyFolder(target.folder);
+  if (!target.exists && !target.byKernel) {
+    if (appendOnly) {
+      return createInPlace(target, table, size);
+    }
+    return replace(target, -1, table, size) == Replacement::Placed ? Result::Written
+                                                                   : Result::Failed;
   }
   bool moved = false;
-  const int fd = openExisting(target, moved);
+  const int fd = target.byKernel ? openByKernel(target) : openExisting(target, moved);
   if (fd < 0) {
-    return moved ? Outcome::Moved : Outcome::Failed;
+    return moved ? Result::Moved : Result::Failed;
+  }
+  struct stat opened {};
+  const bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+  const int reader = regular ? openReader(target, opened) : -1;
+  const Result guarded = guardPatches(fd, reader, patch);
+  if (guarded != Result::Written) {
+    closeBoth(fd, reader);
+    return guarded;
   }
   // A file with other links is written in place, so that they all keep
   // sharing it.
-  if (S_ISREG(target.status.st_mode) && target.status.st_nlink == 1) {
+  if (!target.byKernel && !appendOnly && regular && opened.st_nlink == 1) {
     switch (replace(target, fd, table, size)) {
       case Replacement::Placed:
-        close(fd);
-        return Outcome::Written;
+        closeBoth(fd, reader);
+        return Result::Written;
       case Replacement::Failed:
-        close(fd);
-        return Outcome::Failed;
+        closeBoth(fd, reader);
+        return Result::Failed;
       case Replacement::NotMade:
         break;
     }
   }
-  return outcome(writeInPlace(target, fd, table, size));
+  return writeInPlace(target, fd, reader, table, size);
+}
+
+OutputOutcome outcomeOf(Result result) {
+  switch (result) {
+    case Result::Written:
+      return OutputOutcome::Written;
+    case Result::Failed:
+    case Result::Moved:
+      return OutputOutcome::Failed;
+    case Result::IsThePatch:
+      return OutputOutcome::IsThePatch;
+    case Result::HoldsJson:
+      return OutputOutcome::HoldsJson;
+    case Result::Emptied:
+      return OutputOutcome::Emptied;
+    case Result::Removed:
+      return OutputOutcome::Removed;
+  }
+  return OutputOutcome::Failed;
 }
 
 }  // namespace
@@ -363,18 +599,19 @@ bool flushedCleanly(std::FILE* stream) {
   return flushed && std::ferror(stream) == 0;
 }
 
-bool writeOutput(const char* path, const char* table, std::size_t size) {
+OutputOutcome writeOutput(const char* path, const char* table, std::size_t size,
+                          const struct stat* patch) {
   const FileSizeSignalIgnored overLimitFails;
-  // A name that a concurrent run replaced between the lookup and the open
-  // is looked up again.
+  // A name that a concurrent run replaced between the lookup and the open,
+  // or while this run waited for its lock, is looked up again.
   for (int lookup = 0; lookup < kLookups; ++lookup) {
     OutputTarget target;
-    const Outcome outcome =
-        findOutputTarget(path, target) ? writeTarget(target, table, size) : Outcome::Failed;
+    const Result result =
+        findOutputTarget(path, target) ? writeTarget(target, table, size, patch) : Result::Failed;
     closeOutputTarget(target);
-    if (outcome != Outcome::Moved) {
-      return outcome == Outcome::Written;
+    if (result != Result::Moved) {
+      return outcomeOf(result);
     }
   }
-  return false;
+  return OutputOutcome::Failed;
 }

@@ -7,10 +7,12 @@
 // owner, group, permission bits and access ACL and replaces it only once it
 // is whole. Where the new file cannot be made like the old one, or cannot
 // be put in its place, and for a file with other links, the table is
-// written in place: its length is reserved first, the bytes past the old end
-// go first, and the old bytes are overwritten only once the rest has
-// fitted. A device or FIFO is simply written.
+// written in place: the old bytes that it overwrites are kept in memory and
+// written back when a later write fails. A device or FIFO is simply written.
+// A file that holds JSON, and the patch itself, are never written.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -19,8 +21,17 @@
 // may show only at the flush, or only in the error flag of an earlier write.
 bool flushedCleanly(std::FILE* stream);
 
-// Writes the `size` bytes of `table` to the output `path`. False when that
-// failed; then the old output is as it was, unless a write in place failed
-// after it had begun to change the old bytes, which empties that file and
-// removes it where it still has its name.
-bool writeOutput(const char* path, const char* table, std::size_t size);
+enum class OutputOutcome {
+  Written,     // the whole table stands at the output
+  Failed,      // nothing was written, or what was is undone: the old output stands
+  IsThePatch,  // the output is the patch that was read; not touched
+  HoldsJson,   // the output holds JSON, likely a patch; not touched
+  Emptied,     // a write in place failed and its old bytes could not be put
+               // back: the file was emptied and dated 1970, but keeps its name
+  Removed,     // the same, and the name was removed too
+};
+
+// Writes the `size` bytes of `table` to the output `path`. `patch` is the
+// status of the patch that was read, or null.
+OutputOutcome writeOutput(const char* path, const char* table, std::size_t size,
+                          const struct stat* patch);

@@ -1,5 +1,7 @@
 #include "run.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "level_source_default.h"
@@ -25,23 +27,43 @@ ExitStatus writeToStandardOutput(const char* label, const char* patchPath,
   return kExitSuccess;
 }
 
+// Why an output was not written, after "Tarnvox: cannot write <output>".
+const char* whyNotWritten(OutputOutcome outcome) {
+  switch (outcome) {
+    case OutputOutcome::Written:
+    case OutputOutcome::Failed:
+      return "";
+    case OutputOutcome::IsThePatch:
+      return ": it is the patch being converted";
+    case OutputOutcome::HoldsJson:
+      return ": it holds JSON, so it may be a patch";
+    case OutputOutcome::Emptied:
+      return ", and its old bytes could not be put back: it was emptied and dated 1970";
+    case OutputOutcome::Removed:
+      return ", and its old bytes could not be put back: it was emptied and removed";
+  }
+  return "";
+}
+
 // The table is put together in memory before the output is touched: a
 // write in place must know its length to reserve it, and a replacement
 // that cannot be put in place is written in place from the same bytes.
 ExitStatus writeToFile(const char* outputPath, const char* label, const char* patchPath,
-                       const PatchValues& values, int pairCount) {
+                       const struct stat* patchStatus, const PatchValues& values, int pairCount) {
   char* table = nullptr;
   std::size_t size = 0;
   std::FILE* memory = open_memstream(&table, &size);
-  bool written = memory != nullptr;
-  if (written) {
+  OutputOutcome outcome = OutputOutcome::Failed;
+  if (memory != nullptr) {
     writeTable(memory, label, patchPath, values, pairCount);
-    written = flushedCleanly(memory);
-    written = std::fclose(memory) == 0 && written && writeOutput(outputPath, table, size);
+    const bool made = flushedCleanly(memory);
+    if (std::fclose(memory) == 0 && made) {
+      outcome = writeOutput(outputPath, table, size, patchStatus);
+    }
   }
   std::free(table);
-  if (!written) {
-    std::fprintf(stderr, "Tarnvox: cannot write %s\n", outputPath);
+  if (outcome != OutputOutcome::Written) {
+    std::fprintf(stderr, "Tarnvox: cannot write %s%s\n", outputPath, whyNotWritten(outcome));
     return kExitFailure;
   }
   return kExitSuccess;
@@ -82,8 +104,9 @@ ExitStatus runTarnvox(int argc, const char* const* argv) {
   }
   PatchValues values;
   const PatchVerdict verdict = acceptPatch(patch, patchPath, values, stderr);
-  // The patch is closed before the output is opened, so that an output
-  // path equal to the patch path replaces a patch that was read whole.
+  // Which file the patch is, so that no name of it is taken for the output.
+  struct stat patchStatus {};
+  const bool patchKnown = fstat(fileno(patch), &patchStatus) == 0;
   std::fclose(patch);
   switch (verdict) {
     case PatchVerdict::Accepted:
@@ -97,5 +120,6 @@ ExitStatus runTarnvox(int argc, const char* const* argv) {
   if (argc == 3) {
     return writeToStandardOutput(label, patchPath, values, pairCount);
   }
-  return writeToFile(argv[3], label, patchPath, values, pairCount);
+  return writeToFile(argv[3], label, patchPath, patchKnown ? &patchStatus : nullptr, values,
+                     pairCount);
 }

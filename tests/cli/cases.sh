@@ -1,6 +1,6 @@
 # Command-line cases for driver.sh: t STATUS STDOUT STDERR COMMAND [CHECK]
 # shellcheck shell=bash disable=SC2016
-require_tools cases.sh /usr/bin/time=time perl=perl-base
+require_tools cases.sh /usr/bin/time=time perl=perl-base flock=util-linux prlimit=util-linux
 
 # A 256 MiB patch on one line: its start holds a pair, its rest is read past.
 long_line='{ printf "\"osc0_gain\": 1, \"note\": \""; head -c 268435456 /dev/zero | tr "\0" x; printf "\"\n\"osc1_gain\": 4\n"; }'
@@ -28,7 +28,8 @@ small_memory='(( $(cat rss) < ${TARNVOX_PEAK_RSS_KIB:-8192} ))'
 no_strays='[ -z "$(find . -name ".tarnvox-??????")" ]'
 # The converter with a failure injected, as TARNVOX_FAULT names it (see
 # shim/fault_shim.cpp). A sanitizer runtime must not insist on coming first.
-fault='env LD_PRELOAD="$TARNVOX_FAULT_SHIM" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" TARNVOX_FAULT'
+# Its faults are the program's own, not the sanitizer's to report.
+fault='env LD_PRELOAD="$TARNVOX_FAULT_SHIM" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:handle_sigill=0" TARNVOX_FAULT'
 
 # Conversions
 t 0 @bass.asm       ''  'tarnvox bass.json bass'
@@ -36,7 +37,7 @@ t 0 @full.asm       ''  'tarnvox full.json full'
 t 0 ''              ''  'tarnvox bass.json bass out.asm'  'cmp out.asm "$EXPECTED/bass.asm"'
 t 0 ''              ''  'tarnvox bass.json bass out.asm extra more'  'cmp out.asm "$EXPECTED/bass.asm"'
 t 0 ''              ''  'printf "old table, longer than the new one\n%.0s" {1..99} > out.asm; tarnvox bass.json bass out.asm'  'cmp out.asm "$EXPECTED/bass.asm"'
-t 0 ''              ''  'tarnvox bass.json bass bass.json'  'cmp bass.json "$EXPECTED/bass.asm"'
+t 1 ''              'Tarnvox: cannot write bass.json: it is the patch being converted\n'  'cp bass.json kept; tarnvox bass.json bass bass.json'  'cmp bass.json kept'
 t 0 ''              ''  'cp bass.json -; tarnvox - bass --'  'sed "s/from bass.json/from -/" "$EXPECTED/bass.asm" | cmp - ./--'
 t 0 @long_line.asm  ''  "$long_line | /usr/bin/time -f %M -o rss tarnvox /dev/stdin long"  "$small_memory"
 t 0 @many_lines.asm ''  "$many_lines | /usr/bin/time -f %M -o rss tarnvox /dev/stdin many"  "$small_memory"
@@ -86,12 +87,13 @@ t 1 '' 'Tarnvox: cannot write standard output\n'  '{ sleep 0.3; trap "" PIPE; ex
 t 1 @bass.asm 'Tarnvox: cannot write standard output\n'  "$fault=ferror tarnvox bass.json bass"
 t 1 '' 'Tarnvox: cannot write out.asm\n'          'trap "" XFSZ; ulimit -f 1; tarnvox full.json full out.asm'  "[ ! -e out.asm ] && $no_strays"
 t 1 '' 'Tarnvox: cannot write out.asm\n'          'echo old > out.asm; trap "" XFSZ; ulimit -f 1; tarnvox full.json full out.asm'  "echo old | cmp - out.asm && $no_strays"
-t 1 '' 'Tarnvox: cannot write full.json\n'        'cp full.json kept; trap "" XFSZ; ulimit -f 1; tarnvox full.json full full.json'  "cmp full.json kept && $no_strays"
-t 1 '' 'Tarnvox: cannot write out.asm\n'          "echo old > out.asm; $fault=fclose tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
-t 1 '' 'Tarnvox: cannot write out.asm\n'          "echo old > out.asm; $fault=ferror tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
-t 1 '' 'Tarnvox: cannot write out.asm\n'          "$fault=fclose tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $no_strays"
-t 143 '' ''                                       "echo old > out.asm; $fault=sigterm tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
-t 0 ''  ''                                        "trap '' TERM; echo old > out.asm; $fault=sigterm tarnvox bass.json bass out.asm"  "cmp out.asm \"\$EXPECTED/bass.asm\" && $no_strays"
+t 1 '' 'Tarnvox: cannot write full.json: it is the patch being converted\n'  'cp full.json kept; trap "" XFSZ; ulimit -f 1; tarnvox full.json full full.json'  "cmp full.json kept && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'          "echo old > out.asm; $fault='pwrite f' tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'          "echo old > out.asm; $fault='pwrite hn' tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
+t 1 '' 'Tarnvox: cannot write out.asm\n'          "$fault='pwrite f' tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $no_strays"
+t 143 '' ''                                       "echo old > out.asm; $fault='signal TERM' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+# (an ignored signal is not caught: the new file is not removed, but replaces the old one)
+t 0 ''  ''                                        "trap '' TERM; echo old > out.asm; stat -c %i out.asm > inode; $fault='signal TERM' tarnvox bass.json bass out.asm"  "cmp out.asm \"\$EXPECTED/bass.asm\" && [ \"\$(stat -c %i out.asm)\" != \"\$(cat inode)\" ] && $no_strays"
 
 # A replacement keeps the old file's permission bits; a new output gets those
 # of the umask...
@@ -146,8 +148,8 @@ t 1 '' 'Tarnvox: cannot write out.asm\n'    'ulimit -f 1; tarnvox full.json full
 t 1 '' 'Tarnvox: cannot write out.asm\n'    'tarnvox bass.json bass out.asm; ulimit -f 1; tarnvox full.json full out.asm'  "cmp out.asm $bass && $no_strays"
 t 1 '' 'Tarnvox: cannot write out.asm\n'    'tarnvox bass.json bass out.asm; ln out.asm other.asm; ulimit -f 1; tarnvox full.json full out.asm'  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
 t 1 '' 'Tarnvox: cannot write out.asm\n'    'printf "x%.0s" {1..3000} > out.asm; cp out.asm kept; ln out.asm other.asm; ulimit -f 1; tarnvox full.json full out.asm'  'cmp out.asm kept && [ out.asm -ef other.asm ]'
-t 1 '' 'Tarnvox: cannot write other.json\n' 'cp full.json kept; ln full.json other.json; ulimit -f 1; tarnvox full.json full other.json'  'cmp full.json kept && [ full.json -ef other.json ]'
-t 1 '' 'Tarnvox: cannot write link.json\n'  'cp full.json kept; ln -s full.json link.json; ulimit -f 1; tarnvox full.json full link.json'  "cmp full.json kept && [ -L link.json ] && $no_strays"
+t 1 '' 'Tarnvox: cannot write other.json: it is the patch being converted\n' 'cp full.json kept; ln full.json other.json; ulimit -f 1; tarnvox full.json full other.json'  'cmp full.json kept && [ full.json -ef other.json ]'
+t 1 '' 'Tarnvox: cannot write link.json: it is the patch being converted\n'  'cp full.json kept; ln -s full.json link.json; ulimit -f 1; tarnvox full.json full link.json'  "cmp full.json kept && [ -L link.json ] && $no_strays"
 
 # Links are followed to the file that they end at, which is replaced in its
 # own folder and keeps its bits; a dangling link gets its file; a loop, and
@@ -181,21 +183,22 @@ t 1 '' "Tarnvox: cannot write $long_path\\n"  "mkdir -p $long_folder; tarnvox ba
 
 # Ending signals: each removes the new file, for a new output as for a
 # replacement; written in place, the table is whole before the signal acts
-t 129 '' '' "echo old > out.asm; $fault=sighup tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
-t 130 '' '' "echo old > out.asm; $fault=sigint tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+t 129 '' '' "echo old > out.asm; $fault='signal HUP' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+t 130 '' '' "echo old > out.asm; $fault='signal INT' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
 # qemu-user writes a line of its own for a signal that dumps core.
 if [[ -n ${TARNVOX_EMULATED:-} ]]; then skip "under qemu-user, which reports SIGQUIT itself"; else
-  t 131 '' '' "ulimit -c 0; echo old > out.asm; $fault=sigquit tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+  t 131 '' '' "ulimit -c 0; echo old > out.asm; $fault='signal QUIT' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
 fi
-t 143 '' '' "$fault=sigterm tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "[ ! -e out.asm ] && $no_strays"
-t 143 '' '' "echo old > out.asm; ln out.asm other.asm; $fault=sigterm tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
+t 143 '' '' "$fault='signal TERM' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "[ ! -e out.asm ] && $no_strays"
+t 143 '' '' "echo old > out.asm; ln out.asm other.asm; $fault='signal TERM' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
 
 # A new file that cannot be made like the old one, or put in its place: in
 # place instead, or nothing where that fails too
 t 0 '' '' "echo old > out.asm; chmod 604 out.asm; $note_inode $fault=fchmod tarnvox bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 604 ] && $same_inode && $no_strays"
 t 0 '' '' "echo old > out.asm; $note_inode $fault=renameat tarnvox bass.json bass out.asm"  "cmp out.asm $bass && $same_inode && $no_strays"
-t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; $fault=fdopen tarnvox bass.json bass out.asm"  "echo old | cmp - out.asm && $no_strays"
-t 1 '' 'Tarnvox: cannot write out.asm\n'  "$fault=fdopen tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $no_strays"
+# A name already taken, by another user's file or another run's, is left alone
+t 0 '' ''  "echo old > out.asm; $fault=taken tarnvox bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(cat .tarnvox-??????)\" = taken ]"
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "$fault='pwrite hf' tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $no_strays"
 # ...and the set-id and sticky bits kept
 t 0 '' '' "echo old > out.asm; chmod 7755 out.asm; tarnvox bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 7755 ] && $no_strays"
 
@@ -204,12 +207,25 @@ t 0 '' '' "echo old > out.asm; chmod 7755 out.asm; tarnvox bass.json bass out.as
 t 0 '' '' 'printf "old table, longer than the new one\n%.0s" {1..99} > out.asm; ln out.asm other.asm; tarnvox bass.json bass out.asm'  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
 as_root 0 '' ''  "echo old > out.asm; ln out.asm other.asm; chown 65534 out.asm; chmod 4755 out.asm; chmod 777 .; $copy $nobody bass.json bass out.asm"  "cmp out.asm $bass && [ \"\$(stat -c %u:%a out.asm)\" = 65534:4755 ]"
 
-# Written in place and failing: before an old byte changed, the old table is
-# kept; after, the file is emptied and its name removed, but not the name of
-# a file that took it meanwhile
-t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; $fault=ferror tarnvox bass.json bass out.asm"  'echo old | cmp - out.asm && [ out.asm -ef other.asm ]'
-t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; $fault=fclose tarnvox bass.json bass out.asm"  '[ ! -e out.asm ] && [ ! -s other.asm ]'
-t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; echo decoy > decoy; $fault='swap decoy out.asm' tarnvox bass.json bass out.asm"  'echo decoy | cmp - out.asm && [ ! -s other.asm ]'
+# Written in place and failing. Before an old byte changed, the file is as
+# it was, its length and times too; after, the old bytes are written back;
+# where that fails too, the file is emptied and dated 1970, so that make
+# makes it again, and its name removed, but not the name of a file or link
+# that took it meanwhile. The in-place writes here: the bytes past the old
+# end, then the old bytes, half of them, then the rest, then the writes back.
+dated='touch -d @1000000000 out.asm;'
+old_kept='echo old | cmp - out.asm && [ out.asm -ef other.asm ] && [ "$(stat -c %Y out.asm)" = 1000000000 ]'
+epoch_empty='[ ! -s other.asm ] && [ "$(stat -c %Y other.asm)" = 0 ]'
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; $dated $fault='pwrite f' tarnvox bass.json bass out.asm"  "$old_kept"
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; $dated $fault='pwrite on' tarnvox bass.json bass out.asm"  "$old_kept"
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; $dated $fault='pwrite ohfo' tarnvox bass.json bass out.asm"  "$old_kept"
+t 1 '' 'Tarnvox: cannot write out.asm, and its old bytes could not be put back: it was emptied and removed\n'  "echo old > out.asm; ln out.asm other.asm; $fault='pwrite ohf' tarnvox bass.json bass out.asm"  "[ ! -e out.asm ] && $epoch_empty"
+t 1 '' 'Tarnvox: cannot write out.asm, and its old bytes could not be put back: it was emptied and dated 1970\n'  "echo old > out.asm; ln out.asm other.asm; echo decoy > decoy; $fault='pwrite ohf,swap decoy out.asm' tarnvox bass.json bass out.asm"  "echo decoy | cmp - out.asm && $epoch_empty"
+t 1 '' 'Tarnvox: cannot write out.asm, and its old bytes could not be put back: it was emptied and dated 1970\n'  "echo old > out.asm; ln out.asm other.asm; $fault='pwrite ohf,symlink other.asm out.asm' tarnvox bass.json bass out.asm"  "[ -L out.asm ] && $epoch_empty"
+# A shorter table, whose write in place ends by cutting the old file short
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "printf 'old %.0s' {1..2000} > out.asm; cp out.asm kept; ln out.asm other.asm; $fault='pwrite hfo' tarnvox bass.json bass out.asm"  'cmp out.asm kept && [ out.asm -ef other.asm ]'
+# A file system that cannot reserve room is written all the same
+t 0 '' ''  "echo old > out.asm; ln out.asm other.asm; $fault=fallocate tarnvox bass.json bass out.asm"  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
 
 # A FIFO is written when something reads it
 t 0 '' '' 'mkfifo out.asm; timeout 10 cat out.asm > got & tarnvox bass.json bass out.asm; wait'  "cmp got $bass"
@@ -254,3 +270,142 @@ as_root 1 '' 'Tarnvox: cannot write d/out.asm\n'  "$(in_tmpfs size=8k 'tarnvox b
 with_acl 0 '' ''  "echo old > out.asm; setfacl -m u:65534:rw,g::r out.asm; getfacl -c out.asm > acl; stat -c %a out.asm > mode; $note_inode tarnvox bass.json bass out.asm"  "cmp out.asm $bass && getfacl -c out.asm | cmp acl - && stat -c %a out.asm | cmp mode - && $new_inode && $no_strays"
 with_acl 0 '' ''  'mkdir d; setfacl -d -m u:65534:rwx d; echo old > d/out.asm; setfacl -b d/out.asm; chmod 640 d/out.asm; tarnvox bass.json bass d/out.asm'  "cmp d/out.asm $bass && [ -z \"\$(getfacl -cs d/out.asm)\" ] && [ \"\$(stat -c %a d/out.asm)\" = 640 ]"
 with_acl 0 '' ''  'mkdir d; setfacl -d -m u:65534:rw d; tarnvox bass.json bass d/out.asm; touch d/made'  "cmp d/out.asm $bass && [ \"\$(getfacl -c d/out.asm)\" = \"\$(getfacl -c d/made)\" ]"
+
+# A patch is never overwritten: neither the patch by any of its names nor a
+# file that holds JSON, as the third patch of `tarnvox *.json` would be;
+# other text is replaced. A file that the caller cannot read is not looked
+# into.
+t 1 '' 'Tarnvox: cannot write c.json: it holds JSON, so it may be a patch\n'  'mkdir g; cp bass.json g/a.json; cp full.json g/b.json; cp empty.json g/c.json; cd g && tarnvox *.json'  'cmp g/c.json empty.json && [ "$(ls -A g | tr "\n" " ")" = "a.json b.json c.json " ]'
+t 1 '' 'Tarnvox: cannot write /dev/stdout: it is the patch being converted\n'  'cp bass.json kept; tarnvox bass.json bass /dev/stdout >> bass.json'  'cmp bass.json kept'
+json_forms='for form in "{}" "[1]" " \t\r\n{" "\xEF\xBB\xBF{" "\xEF\xBB\xBF\n  [" "$(printf "%5000s[" "")"; do
+  printf "$form" > out.asm; cp out.asm kept
+  tarnvox bass.json bass out.asm 2> err && exit 1
+  grep -q "holds JSON" err && cmp out.asm kept || { echo "refused: $form"; exit 1; }
+done
+for form in "" " \n" "; a table\n" "\xEF\xBB\xBF; a table" "x{" "\xEF\xBB{"; do
+  printf "$form" > out.asm
+  tarnvox bass.json bass out.asm && cmp out.asm "$EXPECTED/bass.asm" || { echo "replaced: $form"; exit 1; }
+done'
+t 0 '' '' "$json_forms"
+as_root 0 '' ''  "echo '{' > out.asm; chown 65534 out.asm; chmod 200 out.asm; chmod 777 .; $copy $nobody bass.json bass out.asm"  "cmp out.asm $bass"
+
+# In place, to the byte: a table exactly as long as the file-size limit is
+# written, one a byte longer is not
+t 0 '' ''  'n=$(tarnvox bass.json bass | wc -c); echo old > out.asm; ln out.asm other.asm; prlimit --fsize="$n" tarnvox bass.json bass out.asm'  "cmp out.asm $bass"
+t 1 '' 'Tarnvox: cannot write out.asm\n'  'n=$(tarnvox bass.json bass | wc -c); echo old > out.asm; ln out.asm other.asm; prlimit --fsize=$((n - 1)) tarnvox bass.json bass out.asm'  'echo old | cmp - out.asm'
+
+# Runs writing one file in place take turns: the second run waits while the
+# first is paused in the middle of its write. A lock held by another
+# process for longer than a few seconds makes the run give up, the old table
+# whole; a file that lost its name while the run waited for the lock is not
+# written, but the name is looked up again.
+wait_for='for i in $(seq 1000); do [ -e paused ] && break; sleep 0.01; done'
+t 0 '' ''  "echo old > out.asm; ln out.asm other.asm; $fault='pause paused' tarnvox full.json full out.asm & $wait_for; tarnvox bass.json bass out.asm & sleep 0.3; rm paused; wait"  "cmp out.asm $bass"
+t 1 '' 'Tarnvox: cannot write out.asm\n'  'echo old > out.asm; ln out.asm other.asm; exec 9>> out.asm; flock 9; SECONDS=0; timeout 8 tarnvox bass.json bass out.asm 9>&-; status=$?; echo $SECONDS > took; exit $status'  'echo old | cmp - out.asm && (($(cat took) < 8))'
+t 0 '' ''  'echo old > out.asm; ln out.asm other.asm; exec 9>> out.asm; flock 9; tarnvox bass.json bass out.asm 9>&- & sleep 0.3; mv out.asm moved.asm; exec 9>&-; wait $!'  "cmp out.asm $bass && echo old | cmp - moved.asm && [ moved.asm -ef other.asm ]"
+t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; $fault=renameat-folder tarnvox bass.json bass out.asm"  "[ -d out.asm ] && $no_strays"
+
+# A replacement's bytes are on the disk before it takes the output's name
+t 0 '' ''  "echo old > out.asm; $fault='calls calls' tarnvox bass.json bass out.asm"  "[ \"\$(cat calls)\" = \"fdatasync
+renameat\" ] && cmp out.asm $bass"
+# A replacement is private while it is written, whatever the umask
+t 0 '' ''  "umask 000; echo old > out.asm; chmod 666 out.asm; $fault='mode modes' tarnvox bass.json bass out.asm"  "[ \"\$(cat modes)\" = 600 ] && [ \"\$(stat -c %a out.asm)\" = 666 ] && cmp out.asm $bass"
+
+# A table larger than a pipe's buffer, through /dev/stdout to a slow reader
+label_of_80k=$(printf 'x%.0s' {1..40000})
+t 0 '' ''  "tarnvox full.json $label_of_80k > want; tarnvox full.json $label_of_80k /dev/stdout | { sleep 0.5; cat; } > got; exit \${PIPESTATUS[0]}"  'cmp got want'
+# and to a FIFO whose reader stops reading: SIGTERM still ends the run
+t 143 '' ''  "mkfifo out.asm; sleep 10 < out.asm & reader=\$!; tarnvox full.json $label_of_80k out.asm & sleep 0.3; kill -TERM \$!; wait \$!; status=\$?; kill \$reader; exit \$status"  '[ -p out.asm ]'
+
+# Every ending signal of the documented list, sent once, to a replacement of
+# an old table and to a new output: the run ends by that signal, the old
+# table whole and no new file left; so for a real fault, and for a signal
+# that comes just as the new file is made.
+ending_signals='HUP INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM TERM STKFLT IO XCPU VTALRM PROF PWR SYS RTMIN RTMIN+1 RTMAX-1 RTMAX'
+each_signal='ulimit -c 0; { for name in $signals; do
+  number=$(kill -l "$name") || continue
+  echo old > out.asm
+  '"$fault"'="signal $number" tarnvox bass.json bass out.asm 2> /dev/null
+  status=$?
+  echo old | cmp -s - out.asm && [ -z "$(ls -A | grep tarnvox-)" ] && ((status == 128 + number)) || { echo "SIG$name: status $status"; exit 1; }
+  rm out.asm
+  '"$fault"'="signal $number" tarnvox bass.json bass out.asm 2> /dev/null
+  status=$?
+  [ ! -e out.asm ] && [ -z "$(ls -A | grep tarnvox-)" ] && ((status == 128 + number)) || { echo "SIG$name, new output: status $status"; exit 1; }
+done; } 2> /dev/null'
+# qemu-user writes a line of its own for a signal that dumps core, and
+# takes the real-time signals for itself.
+if [[ -n ${TARNVOX_EMULATED:-} ]]; then
+  t 0 '' '' "signals='HUP INT USR1 USR2 PIPE ALRM TERM IO VTALRM PROF'; $each_signal"
+else
+  t 0 '' '' "signals='$ending_signals'; $each_signal"
+  t 139 '' '' "ulimit -c 0; echo old > out.asm; $fault=segv tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+  t 139 '' '' "ulimit -c 0; echo old > out.asm; $fault=segv-rename tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+fi
+t 143 '' ''  "echo old > out.asm; $fault='created TERM' tarnvox bass.json bass out.asm | true; exit \${PIPESTATUS[0]}"  "echo old | cmp - out.asm && $no_strays"
+
+# The shared-folder rule on every component of the path: another user's
+# link as a folder of the path in a sticky folder that everyone may write
+# is not followed; in a folder that is one but not the other, it is
+shared_folder='mkdir vault; echo secret > vault/secret.asm; ln -s ../vault box/evil; chown -h 65534 box/evil; tarnvox bass.json bass box/evil/secret.asm'
+as_root 1 '' 'Tarnvox: cannot write box/evil/secret.asm\n'  "mkdir -m 1777 box; chmod 700 .; $shared_folder"  "echo secret | cmp - vault/secret.asm && $no_strays"
+as_root 0 '' ''  "mkdir -m 0777 box; $shared_folder"  "cmp vault/secret.asm $bass && $no_strays"
+as_root 0 '' ''  "mkdir -m 1755 box; $shared_folder"  "cmp vault/secret.asm $bass && $no_strays"
+as_root 0 '' ''  "mkdir -m 1777 box; chown 65534 box; $shared_folder"  "cmp vault/secret.asm $bass && $no_strays"
+
+# An output directly in the root folder, of a private root, replaced and
+# written in place
+in_own_root='mkdir -p r/sub r/proc; cp "$(command -v tarnvox)" r/tv; for lib in $(ldd r/tv | grep -o "/[^ ]*"); do cp --parents "$lib" r; done; cp bass.json r; echo old > r/out.asm;'
+from_up='sed "s|from bass.json|from ../bass.json|" "$EXPECTED/bass.asm" | cmp - r/out.asm'
+if [[ -n ${TARNVOX_EMULATED:-} ]]; then skip "under qemu-user, whose converter cannot run in a root of its own"; else
+  as_root 0 '' ''  "$in_own_root unshare -m bash -c 'mount -t proc proc r/proc && unshare --root=r --wd=/sub /tv ../bass.json bass /out.asm'"  "$from_up && [ \"\$(ls -A r | grep -c tarnvox-)\" = 0 ]"
+  as_root 0 '' ''  "$in_own_root ln r/out.asm r/other.asm; unshare -m bash -c 'mount -t proc proc r/proc && unshare --root=r --wd=/sub /tv ../bass.json bass /out.asm'"  "$from_up && [ r/out.asm -ef r/other.asm ]"
+fi
+
+# The copied converter as the first other user, with the fault shim copied
+# where that user can load it, preloaded past setpriv into the converter.
+nobody_with_fault='cp "$TARNVOX_FAULT_SHIM" shim.so; setpriv --reuid=65534 --regid=65534 --clear-groups env LD_PRELOAD="$PWD/shim.so" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" TARNVOX_FAULT'
+# A set-id bit that the system drops on fchmod, where the caller is not in
+# the file's group (here the folder's, which a new file gets): the new file
+# cannot be made like the old one, so the table is written in place
+as_root 0 '' ''  "mkdir g; chgrp 4242 g; chmod 2777 g; echo old > g/out.asm; chown 65534:4242 g/out.asm; chmod 2775 g/out.asm; (cd g && $note_inode); $copy $nobody bass.json bass g/out.asm"  "cmp g/out.asm $bass && [ \"\$(stat -c %u:%g:%a g/out.asm)\" = 65534:4242:775 ] && (cd g && $same_inode)"
+# Written in place, only the set-id bit that the write cleared is set again:
+# the owner's chmod meanwhile stands
+as_root 0 '' ''  "echo old > out.asm; ln out.asm other.asm; chown 65534 out.asm; chmod 4755 out.asm; chmod 777 .; $copy $nobody_with_fault='pause paused' ./tv bass.json bass out.asm & $wait_for; chmod 4700 out.asm; rm paused; wait \$!"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 4700 ]"
+
+# Past the file-size limit, a write in place does not begin: the old table
+# keeps its time also for another user, who could not set it back
+as_root 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; chmod 666 out.asm; touch -d @1000000000 out.asm; chmod 777 .; $copy ulimit -f 1; $nobody full.json full out.asm"  'echo old | cmp - out.asm && [ "$(stat -c %Y out.asm)" = 1000000000 ]'
+# A write in place that fails where the caller may write the file but not
+# its folder: the emptied file keeps its name, dated 1970
+as_root 1 '' 'Tarnvox: cannot write ro/out.asm, and its old bytes could not be put back: it was emptied and dated 1970\n'  "mkdir ro; echo old > ro/out.asm; ln ro/out.asm ro/other.asm; chown 65534 ro/out.asm; chmod 555 ro; $copy $nobody_with_fault='pwrite ohf' ./tv bass.json bass ro/out.asm"  '[ ! -s ro/out.asm ] && [ "$(stat -c %Y ro/out.asm)" = 0 ]'
+
+# An append-only folder takes no replacement: an old table there is written
+# in place, a new one made under its own name, and no other file is left
+can_append_only=false
+append_probe=$(mktemp -d)
+if [[ $(id -u) == 0 ]] && chattr +a "$append_probe" 2>/dev/null; then
+  chattr -a "$append_probe"
+  can_append_only=true
+fi
+rm -rf "$append_probe"
+append_only() { if $can_append_only; then t "$@"; else skip "needs root and chattr (Debian: e2fsprogs) on a file system with attributes"; fi; }
+append_only 0 '' ''  'mkdir d; echo old > d/out.asm; chattr +a d; tarnvox bass.json bass d/out.asm; status=$?; chattr -a d; exit $status'  "cmp d/out.asm $bass && [ \"\$(ls -A d)\" = out.asm ]"
+append_only 0 '' ''  'mkdir d; chattr +a d; tarnvox bass.json bass d/out.asm; status=$?; chattr -a d; exit $status'  "cmp d/out.asm $bass && [ \"\$(ls -A d)\" = out.asm ]"
+
+# A read lease, as file servers take, is waited for until its holder lets
+# go, as `cat >` waits (a holder that hears of no open lets go after 10 s)
+lease='use Fcntl; sysopen(my $f, "out.asm", O_RDONLY) or die; my $broken = 0;
+$SIG{IO} = sub { $broken = 1 }; fcntl($f, 1024, F_RDLCK) or die "no lease: $!";
+open(my $m, ">", "paused"); close $m;
+for (1 .. 200) { last if $broken; select(undef, undef, undef, 0.05) } select(undef, undef, undef, 0.3); fcntl($f, 1024, F_UNLCK)'
+t 0 '' ''  "echo old > out.asm; perl -e '$lease' & $wait_for; tarnvox bass.json bass out.asm; status=\$?; wait; exit \$status"  "cmp out.asm $bass"
+
+# A full copy-on-write file system, which reserves no room for overwriting
+# bytes that exist: a table as long as the old one fails as it overwrites
+# them, and the old table and its other link are kept. A small btrfs image,
+# mounted in a mount namespace of the case's own.
+can_btrfs=false
+if $can_be_root && command -v mkfs.btrfs >/dev/null && [[ -e /dev/loop-control ]]; then can_btrfs=true; fi
+on_btrfs() { if $can_btrfs; then t "$@"; else skip "needs root, a loop device and mkfs.btrfs (Debian: btrfs-progs)"; fi; }
+on_btrfs 1 '' 'Tarnvox: cannot write m/out.asm\n'  "truncate -s 20m image; mkfs.btrfs -q -M image > /dev/null 2>&1; mkdir m; unshare -m bash -c 'label=\$(printf \"x%.0s\" {1..20000}); mount -o loop image m || exit 2; tarnvox full.json y\$label m/out.asm && ln m/out.asm m/other.asm && cp m/out.asm kept && { head -c 32m /dev/zero > m/fill; sync; head -c 1m /dev/zero > m/more; sync; } 2> /dev/null; tarnvox full.json z\$label m/out.asm; status=\$?; cmp m/out.asm kept && [ m/out.asm -ef m/other.asm ] && echo kept > verdict; exit \$status'; status=\$?; rm image; exit \$status"  '[ "$(cat verdict)" = kept ]'
