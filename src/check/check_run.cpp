@@ -33,6 +33,13 @@ constexpr const char* kHelp =
     "  --explain     list every line of each patch on standard output, with what\n"
     "                the converter makes of it: its pair and the table line it\n"
     "                gives, or why it gives nothing\n"
+    "  -Wno-NAME     do not report the class NAME\n"
+    "  -Wno-error=NAME\n"
+    "                report the class NAME, but let it pass: it does not fail\n"
+    "                the check\n"
+    "  -WNAME, -Werror=NAME\n"
+    "                undo an earlier -Wno-NAME, or both switches; the last\n"
+    "                switch for a class counts\n"
     "  --help        show this text and exit\n"
     "  --version     show the version and exit\n"
     "  --            end the options: every later argument is a patch\n"
@@ -40,9 +47,9 @@ constexpr const char* kHelp =
     "A patch named - is read from standard input and called <stdin> in reports.\n"
     "\n"
     "Reports go to standard error, one line each, as compilers write them:\n"
-    "  PATCH:LINE:COLUMN: error|warning|note: TEXT\n"
+    "  PATCH:LINE:COLUMN: error|warning|note: TEXT [-WNAME]\n"
     "with lines counted by newline from 1 and columns in bytes from 1; a label\n"
-    "that the assembler refuses is reported as \"tarnvox-check: error: TEXT\". The\n"
+    "that the assembler refuses as \"tarnvox-check: error: TEXT [-Wlabel]\". The\n"
     "report ends in one line with the counts when anything was found:\n"
     "  tarnvox-check: N errors, N warnings, N notes\n"
     "\n"
@@ -51,20 +58,26 @@ constexpr const char* kHelp =
     "  warning  a place where the converter reads the patch otherwise than JSON\n"
     "           does: a parameter whose value is not a number, a number that it\n"
     "           does not see or takes from inside a nested value, a key that\n"
-    "           comes again, a value outside its parameter's range, a likely\n"
-    "           typo in a key, a patch that gives no pair at all, or text that\n"
-    "           is not JSON\n"
+    "           comes again, a value outside its parameter's range that the\n"
+    "           saturation gives another byte, a likely typo in a key, a patch\n"
+    "           that gives no pair at all, or text that is not JSON\n"
     "  note     what the converter adds on its own, such as the level source of\n"
     "           an older patch, or where an earlier key stood\n"
     "\n"
-    "Exit status: 0 when nothing but notes was found, 1 for any error or warning,\n"
-    "2 for a usage error or a patch that cannot be read.\n";
+    "The classes, by the NAME after each report:\n";
+
+constexpr const char* kHelpEnd =
+    "\n"
+    "Exit status: 0 when nothing but notes, and reports that -Wno-error lets\n"
+    "pass, was found; 1 for any other error or warning; 2 for a usage error or a\n"
+    "patch that cannot be read.\n";
 
 constexpr const char* kTryHelp = "Try 'tarnvox-check --help'.\n";
 
 struct Options {
   const char* label = nullptr;
   bool explain = false;
+  RuleSettings rules;
   std::vector<const char*> patches;
 };
 
@@ -72,8 +85,10 @@ struct Counts {
   long long errors = 0;
   long long warnings = 0;
   long long notes = 0;
+  long long failing = 0;  // the errors and warnings that fail the check
 
-  void add(Severity severity) {
+  void add(Severity severity, bool fails) {
+    failing += fails ? 1 : 0;
     switch (severity) {
       case Severity::Error:
         ++errors;
@@ -112,6 +127,10 @@ Parse parseArguments(int argc, const char* const* argv, Options& options) {
       options.label = argv[++i];
     } else if (argument.substr(0, 8) == "--label=") {
       options.label = argv[i] + 8;
+    } else if (isRuleSwitch(argument)) {
+      if (!readRuleSwitch(argument, options.rules)) {
+        return Parse::Usage;
+      }
     } else {
       std::fprintf(stderr, "tarnvox-check: unknown option '%s'\n", argv[i]);
       return Parse::Usage;
@@ -172,12 +191,26 @@ const char* severityName(Severity severity) {
   return "note";
 }
 
-void report(const char* path, const LineIndex& lines, const Diagnostic& diagnostic,
-            Counts& counts) {
-  std::fprintf(stderr, "%s:%zu:%zu: %s: %s\n", path, lines.lineOf(diagnostic.offset),
-               lines.columnOf(diagnostic.offset), severityName(diagnostic.severity),
+// Every report is written here: `place` and the severity, the text, and for
+// all but a note that follows another report, the name of its class.
+void write(const std::string& place, const Diagnostic& diagnostic, bool named,
+           const RuleSettings& rules, Counts& counts) {
+  std::fprintf(stderr, "%s: %s: %s", place.c_str(), severityName(diagnostic.severity),
                diagnostic.text.c_str());
-  counts.add(diagnostic.severity);
+  if (named) {
+    const std::string_view name = ruleRow(diagnostic.rule).name;
+    std::fprintf(stderr, " [-W%.*s]", static_cast<int>(name.size()), name.data());
+  }
+  std::fputc('\n', stderr);
+  counts.add(diagnostic.severity, rules.fails(diagnostic.rule, diagnostic.severity));
+}
+
+void report(const char* path, const LineIndex& lines, const Diagnostic& diagnostic, bool named,
+            const RuleSettings& rules, Counts& counts) {
+  const std::string place = std::string(path) + ":" +
+                            std::to_string(lines.lineOf(diagnostic.offset)) + ":" +
+                            std::to_string(lines.columnOf(diagnostic.offset));
+  write(place, diagnostic, named, rules, counts);
 }
 
 // Checks one patch; false when it cannot be read.
@@ -198,15 +231,28 @@ bool checkOne(const char* argument, const Options& options, Counts& counts) {
   const PatchCheck check = checkPatch(text);
   const LineIndex lines(text);
   for (const Finding& finding : check.findings) {
-    report(path, lines, finding.main, counts);
+    if (options.rules.isSilenced(finding.main.rule)) {
+      continue;
+    }
+    report(path, lines, finding.main, true, options.rules, counts);
     for (const Diagnostic& note : finding.notes) {
-      report(path, lines, note, counts);
+      report(path, lines, note, false, options.rules, counts);
     }
   }
   if (options.explain) {
     explainPatch(stdout, path, text, check);
   }
   return true;
+}
+
+void writeHelp() {
+  std::fputs(kHelp, stdout);
+  for (const RuleRow& row : kRules) {
+    std::fprintf(stdout, "  %-15.*s %s: %.*s%s\n", static_cast<int>(row.name.size()),
+                 row.name.data(), severityName(row.severity), static_cast<int>(row.summary.size()),
+                 row.summary.data(), row.mayPass ? "" : "; never silenced");
+  }
+  std::fputs(kHelpEnd, stdout);
 }
 
 std::string counted(long long count, const char* noun) {
@@ -225,7 +271,7 @@ CheckStatus runCheck(int argc, const char* const* argv) {
     case Parse::Run:
       break;
     case Parse::Help:
-      std::fputs(kHelp, stdout);
+      writeHelp();
       return flushedCleanly(stdout) ? kCheckClean : kCheckUnusable;
     case Parse::Version:
       std::fputs("tarnvox-check " TARNVOX_VERSION "\n", stdout);
@@ -235,13 +281,14 @@ CheckStatus runCheck(int argc, const char* const* argv) {
       return kCheckUnusable;
   }
   Counts counts;
-  if (options.label != nullptr && !isAssemblerLabel(options.label)) {
-    std::fprintf(stderr,
-                 "tarnvox-check: error: the label '%s' is not one the assembler takes: a label "
-                 "starts with a letter or an underscore and holds only letters, digits and "
-                 "underscores\n",
-                 options.label);
-    counts.add(Severity::Error);
+  if (options.label != nullptr && !isAssemblerLabel(options.label) &&
+      !options.rules.isSilenced(Rule::Label)) {
+    const Diagnostic label{0, Severity::Error,
+                           "the label '" + std::string(options.label) +
+                               "' is not one the assembler takes: a label starts with a letter "
+                               "or an underscore and holds only letters, digits and underscores",
+                           Rule::Label};
+    write("tarnvox-check", label, true, options.rules, counts);
   }
   bool allRead = true;
   for (const char* patch : options.patches) {
@@ -261,5 +308,5 @@ CheckStatus runCheck(int argc, const char* const* argv) {
   if (!allRead) {
     return kCheckUnusable;
   }
-  return counts.errors + counts.warnings == 0 ? kCheckClean : kCheckFindings;
+  return counts.failing == 0 ? kCheckClean : kCheckFindings;
 }

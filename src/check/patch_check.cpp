@@ -72,7 +72,7 @@ class Checker {
       checkConverterLine(line);
     }
     if (!json_.parsed) {
-      add(json_.errorOffset, Severity::Warning, "this is not JSON: " + json_.error);
+      add(json_.errorOffset, Rule::NotJson, "this is not JSON: " + json_.error);
     }
     const bool anyPair =
         std::any_of(converter_.lines.begin(), converter_.lines.end(),
@@ -81,20 +81,20 @@ class Checker {
     // only its name, gives the same table either way.
     if (!anyPair && (!json_.parsed ||
                      std::any_of(json_.members.begin(), json_.members.end(), readableNumber))) {
-      add(0, Severity::Warning,
+      add(0, Rule::Pairless,
           "the converter finds no pair in this patch, so its table holds the older-patch "
           "default alone: " +
               noPairCause());
     }
     if (json_.parsed && !json_.rootIsObject) {
-      add(0, Severity::Warning, "this JSON is no object, so it names no parameter");
+      add(0, Rule::NotObject, "this JSON is no object, so it names no parameter");
     }
     if (json_.parsed) {
       checkMembers(anyPair);
       checkNested();
     }
     if (const auto defaulted = converter_.values.defaultedRow) {
-      add(0, Severity::Note,
+      add(0, Rule::LevelSource,
           "the converter reads no " + std::string(mappings[*defaulted].name) +
               " here, so it supplies " + std::to_string(converter_.values.rows[*defaulted].value) +
               ", marked as predating the parameter");
@@ -105,15 +105,15 @@ class Checker {
   }
 
  private:
-  Finding& add(std::size_t offset, Severity severity, std::string text) {
-    check_.findings.push_back({{offset, severity, std::move(text)}, {}});
+  Finding& add(std::size_t offset, Rule rule, std::string text) {
+    check_.findings.push_back({{offset, ruleRow(rule).severity, std::move(text), rule}, {}});
     return check_.findings.back();
   }
 
   void checkConverterLine(const ConverterLine& line) {
     switch (line.meaning) {
       case LineMeaning::Unknown:
-        add(line.offset, Severity::Error,
+        add(line.offset, Rule::UnknownField,
             "unknown field " + quoted(line.key) + ": the converter refuses the whole patch" +
                 didYouMean(line.key));
         return;
@@ -133,8 +133,18 @@ class Checker {
     if (!range || (line.number >= range->lowest && line.number <= range->highest)) {
       return;
     }
+    // Past a bound the device gets the bound's byte. Where the law's own
+    // number rounds as the bound's does, that is what the patch means, and
+    // rounding noise such as 4.0000001 must not fail a build. The bound, not
+    // the byte: a bipolar law's upper bound itself gives 256, which
+    // saturates to 255.
+    const double bound = line.number > range->highest ? range->highest : range->lowest;
+    if (unsaturatedByte(row.kind, row.low, row.high, line.number) ==
+        unsaturatedByte(row.kind, row.low, row.high, bound)) {
+      return;
+    }
     const int byte = scaleValue(row.kind, row.low, row.high, line.number);
-    add(numberOffset(line), Severity::Warning,
+    add(numberOffset(line), Rule::Range,
         line.key + " " + formatNumber(line.number) + " lies outside " +
             formatNumber(range->lowest) + " to " + formatNumber(range->highest) +
             ", so the device gets " + std::to_string(byte));
@@ -149,7 +159,7 @@ class Checker {
     if (end <= limit) {
       return;
     }
-    add(start, Severity::Warning,
+    add(start, Rule::CutShort,
         "the converter reads only " + quoted(text_.substr(start, limit - start)) + " of " +
             line.key + "'s " + quoted(text_.substr(start, end - start)) +
             ": the number runs past the " + std::to_string(kMaxScanChars) +
@@ -238,9 +248,10 @@ class Checker {
       const auto [earlier, isFirst] = lastMembers.try_emplace(member.key, &member);
       if (!isFirst) {
         Finding& finding =
-            add(member.keyOffset, Severity::Warning, quoted(member.rawKey) + " comes again");
+            add(member.keyOffset, Rule::Duplicate, quoted(member.rawKey) + " comes again");
         finding.notes.push_back({earlier->second->keyOffset, Severity::Note,
-                                 "the earlier " + quoted(earlier->second->rawKey) + " is here"});
+                                 "the earlier " + quoted(earlier->second->rawKey) + " is here",
+                                 Rule::Duplicate});
         earlier->second = &member;
       }
       if (findMappingByName(member.rawKey)) {
@@ -267,7 +278,7 @@ class Checker {
     if (!nearest) {
       return;
     }
-    add(member.keyOffset, Severity::Warning,
+    add(member.keyOffset, Rule::Typo,
         quoted(member.rawKey) + " is no parameter, and its value is " +
             std::string(describeKind(member.kind)) +
             ", so the converter passes it over in silence; did you mean " +
@@ -280,7 +291,7 @@ class Checker {
     if (!anyPair || !readableNumber(member) || seenByConverter(member.keyOffset)) {
       return;
     }
-    add(member.keyOffset, Severity::Warning,
+    add(member.keyOffset, Rule::UnseenUnknown,
         "the converter does not see " + quoted(member.rawKey) +
             ", an unknown field that it would refuse: " + whyUnseen(member) +
             didYouMean(member.rawKey));
@@ -290,21 +301,21 @@ class Checker {
     switch (member.kind) {
       case JsonKind::Number:
         if (anyPair && !seenByConverter(member.keyOffset)) {
-          add(member.keyOffset, Severity::Warning,
+          add(member.keyOffset, Rule::Unseen,
               "the converter does not see " + member.rawKey + ": " + whyUnseen(member));
         }
         return;
       case JsonKind::True:
-        add(member.valueOffset, Severity::Warning, notANumber(member) + "; write 1 for true");
+        add(member.valueOffset, Rule::NotANumber, notANumber(member) + "; write 1 for true");
         return;
       case JsonKind::False:
-        add(member.valueOffset, Severity::Warning, notANumber(member) + "; write 0 for false");
+        add(member.valueOffset, Rule::NotANumber, notANumber(member) + "; write 0 for false");
         return;
       case JsonKind::Null:
       case JsonKind::String:
       case JsonKind::Object:
       case JsonKind::Array:
-        add(member.valueOffset, Severity::Warning, notANumber(member));
+        add(member.valueOffset, Rule::NotANumber, notANumber(member));
         return;
     }
   }
@@ -362,7 +373,7 @@ class Checker {
       if (line.meaning != LineMeaning::Known || isTopLevel(line.offset)) {
         continue;
       }
-      add(line.offset, Severity::Warning,
+      add(line.offset, Rule::Nested,
           "the converter takes " + line.key + " from inside a nested value; " +
               relationToTopLevel(line, topLevelLines[line.row]));
     }

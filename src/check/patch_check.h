@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "check/json_reading.h"
+#include "check/rules.h"
 #include "patch_reader.h"
 #include "patch_values.h"
-
-enum class Severity { Error, Warning, Note };
 
 struct Diagnostic {
   std::size_t offset = 0;  // the byte it points at
   Severity severity = Severity::Note;
   std::string text;
+  Rule rule = Rule::LevelSource;  // a note that follows a finding has the finding's
 };
 
 // One diagnostic and the notes that belong to it, which follow it.
