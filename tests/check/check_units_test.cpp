@@ -1,13 +1,21 @@
 // The checker's parts on their own: where the JSON reading puts keys and
-// values, and the near names behind "did you mean".
+// values, the near names behind "did you mean", and where a number past
+// its range starts to be reported.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "check/edit_distance.h"
 #include "check/json_reading.h"
 #include "check/patch_check.h"
+#include "params/mapping_table.h"
+#include "params/scaling.h"
 
 namespace {
 
@@ -135,6 +143,127 @@ TEST(LineIndex, CountsLinesByNewlineAndColumnsInBytes) {
   EXPECT_EQ(lines.columnOf(6), 3U);
   EXPECT_EQ(lines.lineOf(10), 4U);
   EXPECT_EQ(lines.columnOf(10), 3U);  // two bytes for the é
+}
+
+// Doubles in their order, as whole numbers one apart from each neighbour:
+// the bisection below halves the doubles between two numbers, not the
+// distance.
+std::int64_t ordinalOf(double x) {
+  std::int64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits < 0 ? -(bits & std::numeric_limits<std::int64_t>::max()) : bits;
+}
+
+double doubleOf(std::int64_t ordinal) {
+  const std::uint64_t bits = ordinal < 0 ? static_cast<std::uint64_t>(-ordinal) | (1ULL << 63U)
+                                         : static_cast<std::uint64_t>(ordinal);
+  double x = 0.0;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+bool warnsOfRange(std::string_view key, double number) {
+  char patch[128];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
+  std::snprintf(patch, sizeof patch, "{\n  \"%.*s\": %.17g,\n  \"voice_levelSource\": 1\n}\n",
+                static_cast<int>(key.size()), key.data(), number);
+  const PatchCheck check = checkPatch(patch);
+  for (const Finding& finding : check.findings) {
+    if (finding.main.rule == Rule::Range) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first double from `inside` towards `outside` that the checker warns
+// of, where `inside` gives no warning and `outside` one.
+double firstWarned(std::string_view key, double inside, double outside) {
+  std::int64_t quiet = ordinalOf(inside);
+  std::int64_t loud = ordinalOf(outside);
+  while (quiet - loud != 1 && loud - quiet != 1) {
+    // Halved apart, as the two may lie on both sides of zero, where their
+    // difference would overflow.
+    const std::int64_t middle = quiet / 2 + loud / 2 + (quiet % 2 + loud % 2) / 2;
+    (warnsOfRange(key, doubleOf(middle)) ? loud : quiet) = middle;
+  }
+  return doubleOf(loud);
+}
+
+// On every law with a range, on both sides: just past a bound the device
+// gets what the number means, and the checker is silent; the warning starts
+// at the first number that the law, with nothing to hold it to the bytes,
+// rounds half a byte or more beyond the bound's own number, where the
+// saturation starts to change the byte. Where that lies is worked out from
+// each law's formula on its own, in long double.
+TEST(RangeWarning, StartsWhereTheSaturationChangesTheByte) {
+  struct Side {
+    ScaleKind kind;
+    bool upper;
+    long double where;  // the law's formula solved for the half byte past the bound
+  };
+  const auto row = [](ScaleKind kind) -> const MappingRow& {
+    for (const MappingRow& each : mappings) {
+      if (each.kind == kind) {
+        return each;
+      }
+    }
+    return mappings[0];
+  };
+  const long double kCutoffSpan = 20000.0L / 20.0L;  // the first logarithmic row's
+  const std::vector<Side> sides = {
+      {ScaleKind::Direct, true, 255.5L},
+      {ScaleKind::Direct, false, -0.5L},
+      {ScaleKind::Linear, true, 4.0L * 255.5L / 255.0L},  // osc0_gain, 0 to 4
+      {ScaleKind::Linear, false, -4.0L * 0.5L / 255.0L},
+      {ScaleKind::SquareRoot, true, 4.0L * (255.5L / 255.0L) * (255.5L / 255.0L)},
+      {ScaleKind::Logarithmic, true, 20.0L * std::pow(kCutoffSpan, 255.5L / 255.0L)},
+      {ScaleKind::Logarithmic, false, 20.0L * std::pow(kCutoffSpan, -0.5L / 255.0L)},
+      // osc0_detune, whose upper bound 1200 itself gives 256
+      {ScaleKind::Bipolar, true, 1200.0L * 128.5L / 128.0L},
+      {ScaleKind::Bipolar, false, -1200.0L * 128.5L / 128.0L},
+      {ScaleKind::Offset, true, 127.5L},
+      {ScaleKind::Offset, false, -128.5L},
+  };
+  for (const Side& side : sides) {
+    const MappingRow& mapping = row(side.kind);
+    const auto range = scaleRange(mapping.kind, mapping.low, mapping.high);
+    ASSERT_TRUE(range);
+    const double bound = side.upper ? range->highest : range->lowest;
+    const double far = side.upper ? 2.0 * range->highest + 1000.0 : 2.0 * range->lowest - 1000.0;
+    SCOPED_TRACE(std::string(mapping.name) + (side.upper ? " above " : " below ") +
+                 std::to_string(bound));
+    ASSERT_FALSE(warnsOfRange(mapping.name, bound));
+    ASSERT_TRUE(warnsOfRange(mapping.name, far));
+    const double first = firstWarned(mapping.name, bound, far);
+    const double before = doubleOf(ordinalOf(first) + (side.upper ? -1 : 1));
+    EXPECT_NEAR(static_cast<double>((first - side.where) / side.where), 0.0, 1e-12) << first;
+    // The law's own number crosses the half byte between the two.
+    const double half =
+        lawValue(mapping.kind, mapping.low, mapping.high, bound) + (side.upper ? 0.5 : -0.5);
+    const double atFirst = lawValue(mapping.kind, mapping.low, mapping.high, first);
+    const double atBefore = lawValue(mapping.kind, mapping.low, mapping.high, before);
+    EXPECT_TRUE(side.upper ? atFirst >= half && atBefore < half
+                           : atFirst <= half && atBefore > half)
+        << atBefore << " " << atFirst;
+    // The device gets the bound's byte on both sides of the start.
+    const int boundByte = scaleValue(mapping.kind, mapping.low, mapping.high, bound);
+    EXPECT_EQ(scaleValue(mapping.kind, mapping.low, mapping.high, first), boundByte);
+    EXPECT_EQ(scaleValue(mapping.kind, mapping.low, mapping.high, before), boundByte);
+  }
+}
+
+// Below zero a square root has no value, so a number there warns once its
+// quotient by the bound is not zero; a flag has no range, and no number
+// warns.
+TEST(RangeWarning, HasNoRoomBelowASquareRootAndNoneOnAFlag) {
+  EXPECT_FALSE(warnsOfRange("ampEnv_attack", -0.0));
+  EXPECT_FALSE(warnsOfRange("ampEnv_attack", -std::numeric_limits<double>::denorm_min()));
+  EXPECT_TRUE(warnsOfRange("ampEnv_attack", -1e-300));
+  for (const double number : {7.0, -1e300, std::numeric_limits<double>::infinity()}) {
+    EXPECT_FALSE(warnsOfRange("osc0_active", number)) << number;
+  }
+  EXPECT_TRUE(warnsOfRange("osc0_gain", std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_TRUE(warnsOfRange("osc0_gain", std::numeric_limits<double>::infinity()));
 }
 
 }  // namespace
