@@ -11,6 +11,8 @@
 #   NAME; the fenced block after `<!-- reports of: ARGUMENTS -->` must be the
 #   whole standard error of `tarnvox-check ARGUMENTS`, run in the same folder,
 #   where examples/ is the source tree's.
+# - A manual page must also show, for every class that `tarnvox-check --help`
+#   lists, a report of that class among its examples.
 #
 # usage: check_examples_test.sh <tarnvox-check> <source folder> <page or Markdown>...
 set -euo pipefail
@@ -88,6 +90,21 @@ for file in "${files[@]}"; do
       $i++;
     }
     die "$file: no examples found\n" if $passed + $failed == 0;
+    if ($file =~ /\.\d(\.in)?$/) {
+      my $listed = 0;
+      for (`"$ENV{CHECKER}" --help`) {
+        $listed = 1, next if /^The classes/;
+        last if $listed && !/^  [a-z]/;
+        next unless $listed;
+        my ($name) = /^  (\S+)/;
+        my $suffix = " [\\-W" . join("\\-", split(/-/, $name)) . "]\"";
+        my $shown = grep { /^\.B "/ && substr($_, -length($suffix)) eq $suffix } @lines;
+        next if $shown;
+        $failed++;
+        print "FAIL $file: no example of a report of the class $name\n";
+      }
+      die "$file: tarnvox-check --help lists no classes\n" unless $listed;
+    }
     print "$file: $passed examples as shown, $failed not\n";
     exit($failed ? 1 : 0);
   ' "$file" || failed=1

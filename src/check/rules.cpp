@@ -1,5 +1,6 @@
 #include "check/rules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -24,12 +25,9 @@ constexpr std::array<FormRow, 4> kForms{{
 }};
 
 std::optional<Rule> findRule(std::string_view name) {
-  for (const RuleRow& row : kRules) {
-    if (row.name == name) {
-      return row.rule;
-    }
-  }
-  return std::nullopt;
+  const auto found = std::find_if(kRules.begin(), kRules.end(),
+                                  [name](const RuleRow& row) { return row.name == name; });
+  return found == kRules.end() ? std::nullopt : std::optional<Rule>(found->rule);
 }
 
 // A name one or two edits away, the nearest and first in table order.
@@ -47,13 +45,11 @@ std::optional<std::string_view> nearestRuleName(std::string_view name) {
   return nearest;
 }
 
+// The last form, -W, starts every switch.
 const FormRow& formOf(std::string_view argument) {
-  for (const FormRow& row : kForms) {
-    if (argument.substr(0, row.prefix.size()) == row.prefix) {
-      return row;
-    }
-  }
-  return kForms.back();
+  return *std::find_if(kForms.begin(), kForms.end(), [argument](const FormRow& row) {
+    return argument.substr(0, row.prefix.size()) == row.prefix;
+  });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // its range starts to be reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -167,12 +168,8 @@ bool warnsOfRange(std::string_view key, double number) {
   std::snprintf(patch, sizeof patch, "{\n  \"%.*s\": %.17g,\n  \"voice_levelSource\": 1\n}\n",
                 static_cast<int>(key.size()), key.data(), number);
   const PatchCheck check = checkPatch(patch);
-  for (const Finding& finding : check.findings) {
-    if (finding.main.rule == Rule::Range) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(check.findings.begin(), check.findings.end(),
+                     [](const Finding& finding) { return finding.main.rule == Rule::Range; });
 }
 
 // The first double from `inside` towards `outside` that the checker warns
@@ -201,13 +198,10 @@ TEST(RangeWarning, StartsWhereTheSaturationChangesTheByte) {
     bool upper;
     long double where;  // the law's formula solved for the half byte past the bound
   };
+  // The first row of each law.
   const auto row = [](ScaleKind kind) -> const MappingRow& {
-    for (const MappingRow& each : mappings) {
-      if (each.kind == kind) {
-        return each;
-      }
-    }
-    return mappings[0];
+    return *std::find_if(mappings.begin(), mappings.end(),
+                         [kind](const MappingRow& each) { return each.kind == kind; });
   };
   const long double kCutoffSpan = 20000.0L / 20.0L;  // the first logarithmic row's
   const std::vector<Side> sides = {
