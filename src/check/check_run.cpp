@@ -191,12 +191,11 @@ const char* severityName(Severity severity) {
   return "note";
 }
 
-// Every report is written here: `place` and the severity, the text, and for
-// all but a note that follows another report, the name of its class.
-void write(const std::string& place, const Diagnostic& diagnostic, bool named,
-           const RuleSettings& rules, Counts& counts) {
-  std::fprintf(stderr, "%s: %s: %s", place.c_str(), severityName(diagnostic.severity),
-               diagnostic.text.c_str());
+// Every report ends here, after its place and a colon: the severity, the
+// text, and for all but a note that follows another report, the name of its
+// class.
+void write(const Diagnostic& diagnostic, bool named, const RuleSettings& rules, Counts& counts) {
+  std::fprintf(stderr, " %s: %s", severityName(diagnostic.severity), diagnostic.text.c_str());
   if (named) {
     const std::string_view name = ruleRow(diagnostic.rule).name;
     std::fprintf(stderr, " [-W%.*s]", static_cast<int>(name.size()), name.data());
@@ -207,10 +206,9 @@ void write(const std::string& place, const Diagnostic& diagnostic, bool named,
 
 void report(const char* path, const LineIndex& lines, const Diagnostic& diagnostic, bool named,
             const RuleSettings& rules, Counts& counts) {
-  const std::string place = std::string(path) + ":" +
-                            std::to_string(lines.lineOf(diagnostic.offset)) + ":" +
-                            std::to_string(lines.columnOf(diagnostic.offset));
-  write(place, diagnostic, named, rules, counts);
+  std::fprintf(stderr, "%s:%zu:%zu:", path, lines.lineOf(diagnostic.offset),
+               lines.columnOf(diagnostic.offset));
+  write(diagnostic, named, rules, counts);
 }
 
 // Checks one patch; false when it cannot be read.
@@ -288,7 +286,8 @@ CheckStatus runCheck(int argc, const char* const* argv) {
                                "' is not one the assembler takes: a label starts with a letter "
                                "or an underscore and holds only letters, digits and underscores",
                            Rule::Label};
-    write("tarnvox-check", label, true, options.rules, counts);
+    std::fputs("tarnvox-check:", stderr);
+    write(label, true, options.rules, counts);
   }
   bool allRead = true;
   for (const char* patch : options.patches) {
