@@ -24,6 +24,23 @@ constexpr std::array<FormRow, 4> kForms{{
     {Form::Report, "-W"},
 }};
 
+// Each form is found first by its prefix: none is hidden by an earlier one
+// that it starts with, and the last starts every switch.
+constexpr bool formsAreInOrder() {
+  for (std::size_t i = 0; i < kForms.size(); ++i) {
+    if (kForms[i].prefix.substr(0, 2) != "-W") {
+      return false;
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (kForms[i].prefix.substr(0, kForms[j].prefix.size()) == kForms[j].prefix) {
+        return false;
+      }
+    }
+  }
+  return kForms.back().prefix == "-W";
+}
+static_assert(formsAreInOrder(), "a longer prefix before a shorter one it starts with");
+
 std::optional<Rule> findRule(std::string_view name) {
   const auto found = std::find_if(kRules.begin(), kRules.end(),
                                   [name](const RuleRow& row) { return row.name == name; });
