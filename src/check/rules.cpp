@@ -42,8 +42,8 @@ constexpr bool formsAreInOrder() {
 static_assert(formsAreInOrder(), "a longer prefix before a shorter one it starts with");
 
 std::optional<Rule> findRule(std::string_view name) {
-  const auto found = std::find_if(kRules.begin(), kRules.end(),
-                                  [name](const RuleRow& row) { return row.name == name; });
+  const auto* const found = std::find_if(kRules.begin(), kRules.end(),
+                                         [name](const RuleRow& row) { return row.name == name; });
   return found == kRules.end() ? std::nullopt : std::optional<Rule>(found->rule);
 }
 
