@@ -18,7 +18,7 @@ _tarnvox_check() {
     return
   fi
   if ((!options_end)) && [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--explain --label --help --version --' -- "$cur"))
+    COMPREPLY=($(compgen -W '--explain --label --verbose -v --help --version --' -- "$cur"))
     return
   fi
   compopt -o filenames 2>/dev/null

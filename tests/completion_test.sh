@@ -62,7 +62,8 @@ c() {
 }
 
 c 'tarnvox-check '                       bass.json lead.json songs
-c 'tarnvox-check -'                      -- --explain --help --label --version
+c 'tarnvox-check -'                      -- --explain --help --label --verbose --version -v
+c 'tarnvox-check --v'                    --verbose --version
 c 'tarnvox-check --e'                    --explain
 c 'tarnvox-check --label '
 c 'tarnvox-check --label b'

@@ -32,7 +32,9 @@ constexpr const char* kHelp =
     "                and underscores\n"
     "  --explain     list every line of each patch on standard output, with what\n"
     "                the converter makes of it: its pair and the table line it\n"
-    "                gives, or why it gives nothing\n"
+    "                gives, or why it gives nothing; implies --verbose\n"
+    "  -v, --verbose also report the notes that stand alone, such as the level\n"
+    "                source the converter supplies, and the line of counts\n"
     "  --help        show this text and exit\n"
     "  --version     show the version and exit\n"
     "  --            end the options: every later argument is a patch\n"
@@ -41,9 +43,12 @@ constexpr const char* kHelp =
     "\n"
     "Reports go to standard error, one line each, as compilers write them:\n"
     "  PATCH:LINE:COLUMN: error|warning|note: TEXT\n"
-    "with lines counted by newline from 1 and columns in bytes from 1; a label\n"
-    "that the assembler refuses is reported as \"tarnvox-check: error: TEXT\". The\n"
-    "report ends in one line with the counts when anything was found:\n"
+    "with lines counted by newline from 1 and columns as GNU tools count them:\n"
+    "display columns from 1, a tab reaching the next multiple of 8, a byte order\n"
+    "mark not counted. A label that the assembler refuses is reported at line 1\n"
+    "of the first patch. A patch without an error or a warning gives no output.\n"
+    "With --verbose, the report ends in one line with the counts when anything\n"
+    "was found:\n"
     "  tarnvox-check: N errors, N warnings, N notes\n"
     "\n"
     "  error    a field that the converter does not know, so that it refuses the\n"
@@ -65,6 +70,9 @@ constexpr const char* kTryHelp = "Try 'tarnvox-check --help'.\n";
 struct Options {
   const char* label = nullptr;
   bool explain = false;
+  // Notes that stand alone and the line of counts are written only so: a
+  // clean build log stays silent, as a compiler's does.
+  bool verbose = false;
   std::vector<const char*> patches;
 };
 
@@ -104,6 +112,9 @@ Parse parseArguments(int argc, const char* const* argv, Options& options) {
       return Parse::Version;
     } else if (argument == "--explain") {
       options.explain = true;
+      options.verbose = true;
+    } else if (argument == "--verbose" || argument == "-v") {
+      options.verbose = true;
     } else if (argument == "--label") {
       if (i + 1 == argc) {
         std::fputs("tarnvox-check: --label needs a name\n", stderr);
@@ -180,10 +191,15 @@ void report(const char* path, const LineIndex& lines, const Diagnostic& diagnost
   counts.add(diagnostic.severity);
 }
 
+// What reports call the patch named `argument`.
+const char* displayName(const char* argument) {
+  return std::strcmp(argument, "-") == 0 ? "<stdin>" : argument;
+}
+
 // Checks one patch; false when it cannot be read.
 bool checkOne(const char* argument, const Options& options, Counts& counts) {
   const bool isStandardInput = std::strcmp(argument, "-") == 0;
-  const char* path = isStandardInput ? "<stdin>" : argument;
+  const char* path = displayName(argument);
   std::FILE* stream = isStandardInput ? stdin : std::fopen(argument, "rb");
   std::string text;
   const bool read = stream != nullptr && readAll(stream, text);
@@ -198,6 +214,9 @@ bool checkOne(const char* argument, const Options& options, Counts& counts) {
   const PatchCheck check = checkPatch(text);
   const LineIndex lines(text);
   for (const Finding& finding : check.findings) {
+    if (finding.main.severity == Severity::Note && !options.verbose) {
+      continue;
+    }
     report(path, lines, finding.main, counts);
     for (const Diagnostic& note : finding.notes) {
       report(path, lines, note, counts);
@@ -236,18 +255,20 @@ CheckStatus runCheck(int argc, const char* const* argv) {
   }
   Counts counts;
   if (options.label != nullptr && !isAssemblerLabel(options.label)) {
+    // At the start of the first patch, the one place the label belongs to
+    // that an editor can open: a report without a location is not listed.
     std::fprintf(stderr,
-                 "tarnvox-check: error: the label '%s' is not one the assembler takes: a label "
+                 "%s:1:1: error: the label '%s' is not one the assembler takes: a label "
                  "starts with a letter or an underscore and holds only letters, digits and "
                  "underscores\n",
-                 options.label);
+                 displayName(options.patches.front()), options.label);
     counts.add(Severity::Error);
   }
   bool allRead = true;
   for (const char* patch : options.patches) {
     allRead = checkOne(patch, options, counts) && allRead;
   }
-  if (counts.errors + counts.warnings + counts.notes != 0) {
+  if (options.verbose && counts.errors + counts.warnings + counts.notes != 0) {
     std::fprintf(stderr, "tarnvox-check: %s, %s, %s\n", counted(counts.errors, "error").c_str(),
                  counted(counts.warnings, "warning").c_str(),
                  counted(counts.notes, "note").c_str());

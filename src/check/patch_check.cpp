@@ -405,13 +405,45 @@ std::string formatNumber(double number) {
   return buffer;
 }
 
-LineIndex::LineIndex(std::string_view text) {
+namespace {
+
+constexpr std::size_t kCheckpoint = 1024;
+constexpr std::size_t kTabStop = 8;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+LineIndex::LineIndex(std::string_view text) : text_(text) {
   starts_.push_back(0);
+  checkpoints_.reserve(text.size() / kCheckpoint + 1);
+  std::size_t width = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
+    if (at % kCheckpoint == 0) {
+      checkpoints_.push_back(width);
+    }
+    width = widthAfter(at, at + 1, width);
     if (text[at] == '\n') {
       starts_.push_back(at + 1);
+      width = 0;
     }
   }
+}
+
+std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t width) const {
+  if (from == 0 && text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    from = std::min(to, kByteOrderMark.size());
+  }
+  constexpr unsigned char kContinuationMask = 0xC0;
+  constexpr unsigned char kContinuation = 0x80;
+  for (std::size_t at = from; at < to; ++at) {
+    const auto byte = static_cast<unsigned char>(text_[at]);
+    if (byte == '\t') {
+      width = (width / kTabStop + 1) * kTabStop;
+    } else if ((byte & kContinuationMask) != kContinuation) {
+      ++width;
+    }
+  }
+  return width;
 }
 
 std::size_t LineIndex::lineOf(std::size_t offset) const {
@@ -420,7 +452,12 @@ std::size_t LineIndex::lineOf(std::size_t offset) const {
 }
 
 std::size_t LineIndex::columnOf(std::size_t offset) const {
-  return offset - starts_[lineOf(offset) - 1] + 1;
+  const std::size_t start = starts_[lineOf(offset) - 1];
+  const std::size_t checkpoint = offset / kCheckpoint * kCheckpoint;
+  if (checkpoint > start && checkpoint / kCheckpoint < checkpoints_.size()) {
+    return widthAfter(checkpoint, offset, checkpoints_[checkpoint / kCheckpoint]) + 1;
+  }
+  return widthAfter(start, offset, 0) + 1;
 }
 
 PatchCheck checkPatch(std::string_view text) {

@@ -56,8 +56,10 @@ PatchCheck checkPatch(std::string_view text);
 // reads back as itself and ends as "nan" in the last form tried.
 std::string formatNumber(double number);
 
-// Line and column, from 1, of a byte offset: lines by newline, columns in
-// bytes.
+// Line and column, from 1, of a byte offset, as GNU tools count them: lines
+// by newline; columns in display columns, each character one (a byte that
+// continues a UTF-8 sequence none), a tab up to the next multiple of 8, and
+// a byte order mark at the start none.
 class LineIndex {
  public:
   explicit LineIndex(std::string_view text);
@@ -67,5 +69,12 @@ class LineIndex {
   [[nodiscard]] std::size_t startOf(std::size_t line) const { return starts_[line - 1]; }
 
  private:
+  // The width of text_[from, to) from a column of `width` on.
+  [[nodiscard]] std::size_t widthAfter(std::size_t from, std::size_t to, std::size_t width) const;
+
+  std::string_view text_;
   std::vector<std::size_t> starts_;
+  // The width of each line before every kCheckpoint-th byte of the text, so
+  // that a column in a line of megabytes costs no more than that many bytes.
+  std::vector<std::size_t> checkpoints_;
 };

@@ -126,15 +126,36 @@ TEST(EditDistance, SuggestsTheNearestParameterFirstInTableOrder) {
   EXPECT_EQ(nearestParameter("osc0_gain"), std::optional<std::size_t>{13});
 }
 
-TEST(LineIndex, CountsLinesByNewlineAndColumnsInBytes) {
-  const LineIndex lines("ab\n\ncd\r\n\xC3\xA9x");
-  EXPECT_EQ(lines.lineOf(0), 1U);
-  EXPECT_EQ(lines.columnOf(2), 3U);  // the newline ends its line
-  EXPECT_EQ(lines.lineOf(3), 2U);
-  EXPECT_EQ(lines.lineOf(6), 3U);  // the CR is a byte of line 3
-  EXPECT_EQ(lines.columnOf(6), 3U);
-  EXPECT_EQ(lines.lineOf(10), 4U);
-  EXPECT_EQ(lines.columnOf(10), 3U);  // two bytes for the é
+TEST(LineIndex, CountsLinesByNewlineAndDisplayColumns) {
+  const LineIndex lines(
+      "\xEF\xBB\xBF"
+      "ab\n\ncd\r\n\xC3\xA9x\n\tx a\tb\n1234567\tc");
+  EXPECT_EQ(lines.lineOf(3), 1U);
+  EXPECT_EQ(lines.columnOf(3), 1U);  // the byte order mark takes no column
+  EXPECT_EQ(lines.columnOf(5), 3U);  // the newline ends its line
+  EXPECT_EQ(lines.lineOf(6), 2U);
+  EXPECT_EQ(lines.lineOf(9), 3U);  // the CR is a byte of line 3
+  EXPECT_EQ(lines.columnOf(9), 3U);
+  EXPECT_EQ(lines.lineOf(13), 4U);
+  EXPECT_EQ(lines.columnOf(13), 2U);   // the é is one character
+  EXPECT_EQ(lines.columnOf(16), 9U);   // a tab at column 1 reaches 9
+  EXPECT_EQ(lines.columnOf(20), 17U);  // "x a" then a tab, from column 12 to 17
+  EXPECT_EQ(lines.columnOf(30), 9U);   // a tab at column 8 reaches 9
+}
+
+TEST(LineIndex, CountsColumnsFarIntoALongLine) {
+  // Past several of the widths kept every thousand bytes or so, with tabs
+  // between them; every 'x' is one column, every tab eight.
+  std::string text = "\n";
+  for (int i = 0; i < 700; ++i) {
+    text += "xxx\t";  // eight columns
+  }
+  text += "\xC3\xA9y\nab";
+  const LineIndex lines(text);
+  EXPECT_EQ(lines.columnOf(text.size() - 4), 700U * 8 + 2);  // the y
+  EXPECT_EQ(lines.columnOf(1 + 4 * 300 + 3), 300U * 8 + 4);
+  // A line that starts after the last width kept.
+  EXPECT_EQ(lines.columnOf(text.size() - 1), 2U);
 }
 
 }  // namespace

@@ -19,94 +19,102 @@ t 0 '' ''  'printf "\xEF\xBB\xBF{\r\n\t\"name\": \"Lead\",\r\n\t\"osc0_gain\":\t
 # twice, is JSON; keys that differ in one are not the same key
 t 0 '' ''  'printf "{\n  \"name\": \"%s\",\n  \"%s\": \"a\",\n  \"%s\": \"b\",\n  \"%s\": \"c\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 0\n}\n" "\\ud800 \\ud83c\\u0041" "\\ud800" "\\ud801" "\\uDB00" > p.json; tarnvox-check p.json'
 # A patch with no number for the converter gives the table either reading
-# gives, with its note
-t 0 '' "p.json:1:1: $level_note\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"name\": \"Lead\",\n  \"tags\": [\n    1\n  ]\n}\n" > p.json; tarnvox-check p.json'
+# gives; its note, as every note that stands alone, and the line of counts
+# come only with --verbose or -v, so that a clean build stays silent
+t 0 '' ''  'printf "{\n  \"name\": \"Lead\",\n  \"tags\": [\n    1\n  ]\n}\n" > p.json; tarnvox-check p.json'
+t 0 '' "p.json:1:1: $level_note\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"name\": \"Lead\",\n  \"tags\": [\n    1\n  ]\n}\n" > p.json; tarnvox-check --verbose p.json'
 
-# The README's example, which patches/bass.json is: one warning, and the
-# note of an older patch
-t 1 '' "bass.json:1:1: $level_note\nbass.json:7:18: warning: osc0_active is true, $leaves_out; write 1 for true\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'tarnvox-check bass.json'  'cmp bass.json "$EXPECTED/../../../examples/bass.json"'
+# Columns as GNU tools count them: a tab reaches the next multiple of 8,
+# a byte order mark and the bytes that continue a character take none
+t 1 '' "p.json:2:25: warning: osc0_active is true, $leaves_out; write 1 for true\n"  'printf "{\n\t\"osc0_active\":\ttrue,\n\t\"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:2: warning: 'osc0_gian' is no parameter, and its value is a string, so the converter passes it over in silence; did you mean 'osc0_gain'?\np.json:2:26: warning: voice_gate is a string, $leaves_out\n"  'printf "\xEF\xBB\xBF{\"osc0_gian\": \"1\",\n \"\xC3\xA9\": \"x\", \"voice_gate\": \"1\",\n \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+
+# The README's example, which patches/bass.json is: one warning, and with
+# -v the note of an older patch and the counts
+t 1 '' "bass.json:7:18: warning: osc0_active is true, $leaves_out; write 1 for true\n"  'tarnvox-check bass.json'  'cmp bass.json "$EXPECTED/../../../examples/bass.json"'
+t 1 '' "bass.json:1:1: $level_note\nbass.json:7:18: warning: osc0_active is true, $leaves_out; write 1 for true\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'tarnvox-check -v bass.json'
 # A note alone does not fail the check
-t 0 '' "p.json:1:1: $level_note\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"osc0_gain\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 0 '' "p.json:1:1: $level_note\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"osc0_gain\": 1\n}\n" > p.json; tarnvox-check -v p.json'
 
 # Unknown numeric fields, nested ones too, in file order, as the converter
 # refuses them; a near name is suggested
-t 1 '' "p.json:2:3: error: unknown field 'osc0_gian': the converter refuses the whole patch; did you mean 'osc0_gain'?\np.json:4:5: error: unknown field 'r': the converter refuses the whole patch\np.json:6:3: error: unknown field 'lfo1_rat': the converter refuses the whole patch; did you mean 'lfo1_rate'?\ntarnvox-check: 3 errors, 0 warnings, 0 notes\n"  'printf "{\n  \"osc0_gian\": 1,\n  \"colour\": {\n    \"r\": 0.5\n  },\n  \"lfo1_rat\": 2,\n  \"master_volume\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:3: error: unknown field 'osc0_gian': the converter refuses the whole patch; did you mean 'osc0_gain'?\np.json:4:5: error: unknown field 'r': the converter refuses the whole patch\np.json:6:3: error: unknown field 'lfo1_rat': the converter refuses the whole patch; did you mean 'lfo1_rate'?\n"  'printf "{\n  \"osc0_gian\": 1,\n  \"colour\": {\n    \"r\": 0.5\n  },\n  \"lfo1_rat\": 2,\n  \"master_volume\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # No pair at all, and why
-t 1 '' "e.json:1:1: warning: this is not JSON: the document is empty\ne.json:1:1: $no_pair: the patch is empty\ne.json:1:1: $level_note\ntarnvox-check: 0 errors, 2 warnings, 1 note\n"  ': > e.json; tarnvox-check e.json'
-t 1 '' "p.json:1:1: $no_pair: it is all on one line, and the converter reads one pair a line, from the line's start\np.json:1:1: $level_note\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'printf "{\"osc0_gain\": 1, \"voice_levelSource\": 1}" > p.json; tarnvox-check p.json'
-t 1 '' "p.json:1:1: $no_pair: its lines end in a carriage return alone, which the converter does not take for a line end\np.json:1:1: $level_note\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'printf "{\r  \"osc0_gain\": 1,\r  \"voice_levelSource\": 1\r}\r" > p.json; tarnvox-check p.json'
-t 1 '' "p.json:1:1: warning: this is not JSON: invalid value\np.json:1:1: $no_pair: it is UTF-16, and the converter reads UTF-8\np.json:1:1: $level_note\ntarnvox-check: 0 errors, 2 warnings, 1 note\n"  'printf "{\n \"osc0_gain\": 1\n}\n" | iconv -t UTF-16 > p.json; tarnvox-check p.json'
-t 1 '' "p.json:1:1: $no_pair: it holds NUL bytes, as a UTF-16 file does\np.json:1:1: $level_note\np.json:1:2: warning: this is not JSON: a NUL byte, which JSON does not allow\ntarnvox-check: 0 errors, 2 warnings, 1 note\n"  'printf "{\n \"osc0_gain\": 1\n}\n" | iconv -t UTF-16LE > p.json; tarnvox-check p.json'
-t 1 '' "p.txt:1:1: warning: this is not JSON: invalid value\np.txt:1:1: $no_pair: it is not JSON\np.txt:1:1: $level_note\ntarnvox-check: 0 errors, 2 warnings, 1 note\n"  'printf "osc0_gain = 1\nosc1_gain = 2\n" > p.txt; tarnvox-check p.txt'
+t 1 '' "e.json:1:1: warning: this is not JSON: the document is empty\ne.json:1:1: $no_pair: the patch is empty\n"  ': > e.json; tarnvox-check e.json'
+t 1 '' "p.json:1:1: $no_pair: it is all on one line, and the converter reads one pair a line, from the line's start\n"  'printf "{\"osc0_gain\": 1, \"voice_levelSource\": 1}" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: $no_pair: its lines end in a carriage return alone, which the converter does not take for a line end\n"  'printf "{\r  \"osc0_gain\": 1,\r  \"voice_levelSource\": 1\r}\r" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: warning: this is not JSON: invalid value\np.json:1:1: $no_pair: it is UTF-16, and the converter reads UTF-8\n"  'printf "{\n \"osc0_gain\": 1\n}\n" | iconv -t UTF-16 > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: $no_pair: it holds NUL bytes, as a UTF-16 file does\np.json:1:2: warning: this is not JSON: a NUL byte, which JSON does not allow\n"  'printf "{\n \"osc0_gain\": 1\n}\n" | iconv -t UTF-16LE > p.json; tarnvox-check p.json'
+t 1 '' "p.txt:1:1: warning: this is not JSON: invalid value\np.txt:1:1: $no_pair: it is not JSON\n"  'printf "osc0_gain = 1\nosc1_gain = 2\n" > p.txt; tarnvox-check p.txt'
 
 # Parameters whose value is not a number
-t 1 '' "p.json:2:18: warning: osc0_active is true, $leaves_out; write 1 for true\np.json:3:20: warning: filter_active is false, $leaves_out; write 0 for false\np.json:4:16: warning: osc0_gain is a string, $leaves_out\np.json:5:16: warning: osc1_gain is null, $leaves_out\np.json:6:16: warning: lfo0_rate is an object, $leaves_out\np.json:8:16: warning: lfo1_rate is an array, $leaves_out\ntarnvox-check: 0 errors, 6 warnings, 0 notes\n"  'printf "{\n  \"osc0_active\": true,\n  \"filter_active\": false,\n  \"osc0_gain\": \"1\",\n  \"osc1_gain\": null,\n  \"lfo0_rate\": {\n  },\n  \"lfo1_rate\": [],\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:18: warning: osc0_active is true, $leaves_out; write 1 for true\np.json:3:20: warning: filter_active is false, $leaves_out; write 0 for false\np.json:4:16: warning: osc0_gain is a string, $leaves_out\np.json:5:16: warning: osc1_gain is null, $leaves_out\np.json:6:16: warning: lfo0_rate is an object, $leaves_out\np.json:8:16: warning: lfo1_rate is an array, $leaves_out\n"  'printf "{\n  \"osc0_active\": true,\n  \"filter_active\": false,\n  \"osc0_gain\": \"1\",\n  \"osc1_gain\": null,\n  \"lfo0_rate\": {\n  },\n  \"lfo1_rate\": [],\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # Numbers the converter does not see: after a brace, after another pair,
 # at the 511th character of a line, just past those that count, or with the number on the next line
-t 1 '' "p.json:1:2: $unseen osc0_gain: it stands after a brace on the same line\np.json:2:21: $unseen osc1_gain: another pair stands before it on the line, and only the first counts\np.json:3:514: $unseen osc1_detune: it stands past the 511 characters of its line that count\np.json:4:3: $unseen lfo0_rate: its key, colon and number are not together on one line\ntarnvox-check: 0 errors, 4 warnings, 0 notes\n"  'printf "{\"osc0_gain\": 1,\n  \"osc0_detune\": 0, \"osc1_gain\": 2,\n  \"name\": \"%s\", \"osc1_detune\": 5,\n  \"lfo0_rate\":\n    1,\n  \"voice_levelSource\": 1\n}\n" "$(printf "%499s" "" | tr " " x)" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:2: $unseen osc0_gain: it stands after a brace on the same line\np.json:2:21: $unseen osc1_gain: another pair stands before it on the line, and only the first counts\np.json:3:514: $unseen osc1_detune: it stands past the 511 characters of its line that count\np.json:4:3: $unseen lfo0_rate: its key, colon and number are not together on one line\n"  'printf "{\"osc0_gain\": 1,\n  \"osc0_detune\": 0, \"osc1_gain\": 2,\n  \"name\": \"%s\", \"osc1_detune\": 5,\n  \"lfo0_rate\":\n    1,\n  \"voice_levelSource\": 1\n}\n" "$(printf "%499s" "" | tr " " x)" > p.json; tarnvox-check p.json'
 # Unknown fields where the converter does not see them, which it would
 # otherwise refuse; a passed-over field there is no matter, nor a key too
 # long to be read
-t 1 '' "p.json:1:2: warning: the converter does not see 'osc0_gian', an unknown field that it would refuse: it stands after a brace on the same line; did you mean 'osc0_gain'?\np.json:3:19: warning: the converter does not see 'wobble', an unknown field that it would refuse: another pair stands before it on the line, and only the first counts\ntarnvox-check: 0 errors, 2 warnings, 0 notes\n"  'printf "{\"osc0_gian\": 1,\n  \"osc0_gain\": 1,\n  \"lfo0_rate\": 2, \"wobble\": 3,\n  \"voice_levelSource\": 1, \"master_volume\": 1, \"%s\": 5\n}\n" "$(printf "%128s" "" | tr " " k)" > p.json; tarnvox-check p.json' 
+t 1 '' "p.json:1:2: warning: the converter does not see 'osc0_gian', an unknown field that it would refuse: it stands after a brace on the same line; did you mean 'osc0_gain'?\np.json:3:19: warning: the converter does not see 'wobble', an unknown field that it would refuse: another pair stands before it on the line, and only the first counts\n"  'printf "{\"osc0_gian\": 1,\n  \"osc0_gain\": 1,\n  \"lfo0_rate\": 2, \"wobble\": 3,\n  \"voice_levelSource\": 1, \"master_volume\": 1, \"%s\": 5\n}\n" "$(printf "%128s" "" | tr " " k)" > p.json; tarnvox-check p.json' 
 # A number cut by the end of the characters that count, one past it, and
 # one that ends at the last of them
-t 1 '' "p.json:2:510: warning: the converter reads only '0.12' of osc0_gain's '0.123456789': the number runs past the 511 characters of its line that count\np.json:3:3: $unseen osc1_gain: its number stands past the 511 characters of its line that count\ntarnvox-check: 0 errors, 2 warnings, 0 notes\n"  'printf "{\n  \"osc0_gain\":%s0.123456789,\n  \"osc1_gain\":%s1,\n  \"osc1_detune\":%s5,\n  \"voice_levelSource\": 1\n}\n" "$(printf "%495s" "")" "$(printf "%499s" "")" "$(printf "%496s" "")" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:510: warning: the converter reads only '0.12' of osc0_gain's '0.123456789': the number runs past the 511 characters of its line that count\np.json:3:3: $unseen osc1_gain: its number stands past the 511 characters of its line that count\n"  'printf "{\n  \"osc0_gain\":%s0.123456789,\n  \"osc1_gain\":%s1,\n  \"osc1_detune\":%s5,\n  \"voice_levelSource\": 1\n}\n" "$(printf "%495s" "")" "$(printf "%499s" "")" "$(printf "%496s" "")" > p.json; tarnvox-check p.json'
 # A number whose start within those characters is no number: '-' of '-5'
-t 1 '' "p.json:2:3: $unseen osc0_gain: its number runs past the 511 characters of its line that count, and the start that does is no number\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_gain\":%s-5,\n  \"voice_levelSource\": 1\n}\n" "$(printf "%498s" "")" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:3: $unseen osc0_gain: its number runs past the 511 characters of its line that count, and the start that does is no number\n"  'printf "{\n  \"osc0_gain\":%s-5,\n  \"voice_levelSource\": 1\n}\n" "$(printf "%498s" "")" > p.json; tarnvox-check p.json'
 
 # Numbers the converter takes from inside nested values
-t 1 '' "p.json:5:7: warning: the converter takes osc0_gain from inside a nested value; it replaces the top-level value on line 2\np.json:6:7: warning: the converter takes osc1_gain from inside a nested value; the top-level value on line 10 replaces it\np.json:7:7: warning: the converter takes lfo0_rate from inside a nested value; it stands in for a top-level value the patch does not give\ntarnvox-check: 0 errors, 3 warnings, 0 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"presets\": [\n    {\n      \"osc0_gain\": 3,\n      \"osc1_gain\": 2,\n      \"lfo0_rate\": 1\n    }\n  ],\n  \"osc1_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:5:7: warning: the converter takes osc0_gain from inside a nested value; it replaces the top-level value on line 2\np.json:6:7: warning: the converter takes osc1_gain from inside a nested value; the top-level value on line 10 replaces it\np.json:7:7: warning: the converter takes lfo0_rate from inside a nested value; it stands in for a top-level value the patch does not give\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"presets\": [\n    {\n      \"osc0_gain\": 3,\n      \"osc1_gain\": 2,\n      \"lfo0_rate\": 1\n    }\n  ],\n  \"osc1_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
-t 1 '' "p.json:4:5: warning: the converter takes osc0_gain from inside a nested value; the top-level value on line 6 replaces it\np.json:6:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\ntarnvox-check: 0 errors, 2 warnings, 1 note\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"preset\": {\n    \"osc0_gain\": 3\n  },\n  \"osc0_gain\": 2,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:4:5: warning: the converter takes osc0_gain from inside a nested value; the top-level value on line 6 replaces it\np.json:6:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"preset\": {\n    \"osc0_gain\": 3\n  },\n  \"osc0_gain\": 2,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # A key that comes again, with a note at the one before
-t 1 '' "p.json:3:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\np.json:4:3: warning: 'osc0_gain' comes again\np.json:3:3: note: the earlier 'osc0_gain' is here\ntarnvox-check: 0 errors, 2 warnings, 2 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0_gain\": 2,\n  \"osc0_gain\": 3,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:3:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\np.json:4:3: warning: 'osc0_gain' comes again\np.json:3:3: note: the earlier 'osc0_gain' is here\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0_gain\": 2,\n  \"osc0_gain\": 3,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # A key comes again when an escape spells it, and a JSON reader keeps the
 # string, which the converter does not read
-t 1 '' "p.json:3:3: warning: 'osc0\\\\u005fgain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0\\\\u005fgain\": \"2\",\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:3:3: warning: 'osc0\\\\u005fgain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0\\\\u005fgain\": \"2\",\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # Values outside their parameter's range, NaN among them, and the byte they
 # saturate to; the bounds themselves are inside, and a flag takes any number
-t 1 '' "p.json:2:16: warning: osc0_gain 5 lies outside 0 to 4, so the device gets 255\np.json:3:20: warning: filter_cutoff 10 lies outside 20 to 20000, so the device gets 0\np.json:4:18: warning: osc0_octave -200 lies outside -128 to 127, so the device gets 0\np.json:8:18: warning: osc1_detune nan lies outside -1200 to 1200, so the device gets 0\np.json:9:24: warning: voice_levelSource 300 lies outside 0 to 255, so the device gets 255\ntarnvox-check: 0 errors, 5 warnings, 0 notes\n"  'printf "{\n  \"osc0_gain\": 5,\n  \"filter_cutoff\": 10,\n  \"osc0_octave\": -200,\n  \"osc0_active\": 7,\n  \"osc0_detune\": 1200,\n  \"osc1_gain\": 0,\n  \"osc1_detune\": NaN,\n  \"voice_levelSource\": 300\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:16: warning: osc0_gain 5 lies outside 0 to 4, so the device gets 255\np.json:3:20: warning: filter_cutoff 10 lies outside 20 to 20000, so the device gets 0\np.json:4:18: warning: osc0_octave -200 lies outside -128 to 127, so the device gets 0\np.json:8:18: warning: osc1_detune nan lies outside -1200 to 1200, so the device gets 0\np.json:9:24: warning: voice_levelSource 300 lies outside 0 to 255, so the device gets 255\n"  'printf "{\n  \"osc0_gain\": 5,\n  \"filter_cutoff\": 10,\n  \"osc0_octave\": -200,\n  \"osc0_active\": 7,\n  \"osc0_detune\": 1200,\n  \"osc1_gain\": 0,\n  \"osc1_detune\": NaN,\n  \"voice_levelSource\": 300\n}\n" > p.json; tarnvox-check p.json'
 
 # A number just past a bound shows with the digits that tell it from the
 # bound, in the warning and in the listing of --explain
-t 1 '' "p.json:2:20: warning: filter_cutoff 20000.001 lies outside 20 to 20000, so the device gets 255\np.json:3:18: warning: osc0_detune 1200.0000000000002 lies outside -1200 to 1200, so the device gets 255\np.json:4:16: warning: osc0_gain -1e-07 lies outside 0 to 4, so the device gets 0\ntarnvox-check: 0 errors, 3 warnings, 0 notes\n"  'printf "{\n  \"filter_cutoff\": 20000.001,\n  \"osc0_detune\": 1200.0000000000002,\n  \"osc0_gain\": -1e-07,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:20: warning: filter_cutoff 20000.001 lies outside 20 to 20000, so the device gets 255\np.json:3:18: warning: osc0_detune 1200.0000000000002 lies outside -1200 to 1200, so the device gets 255\np.json:4:16: warning: osc0_gain -1e-07 lies outside 0 to 4, so the device gets 0\n"  'printf "{\n  \"filter_cutoff\": 20000.001,\n  \"osc0_detune\": 1200.0000000000002,\n  \"osc0_gain\": -1e-07,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 t 1 "p.json:1: {\n    no pair: the line starts with '{', not with a quote\np.json:2:   \"osc0_gain\": 4.0000001,\n    osc0_gain 4.0000001 gives  0x01 0d255              ; gain\np.json:3:   \"voice_levelSource\": 1\n    voice_levelSource 1 gives  0x50 0d1                ; what shapes the level\np.json:4: }\n    no pair: the line starts with '}', not with a quote\np.json: 2 pairs in the table\n" "p.json:2:16: warning: osc0_gain 4.0000001 lies outside 0 to 4, so the device gets 255\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_gain\": 4.0000001,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check --explain p.json'
 
 # Likely typos that the converter passes over: no parameter, no number, and
 # one or two edits from a name
-t 1 '' "p.json:2:3: warning: 'osc0_gian' is no parameter, and its value is a string, so the converter passes it over in silence; did you mean 'osc0_gain'?\np.json:3:3: warning: 'filter_activ' is no parameter, and its value is true, so the converter passes it over in silence; did you mean 'filter_active'?\ntarnvox-check: 0 errors, 2 warnings, 0 notes\n"  'printf "{\n  \"osc0_gian\": \"1\",\n  \"filter_activ\": true,\n  \"name\": \"osc0_gain\",\n  \"master_volum\": \"loud\",\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:3: warning: 'osc0_gian' is no parameter, and its value is a string, so the converter passes it over in silence; did you mean 'osc0_gain'?\np.json:3:3: warning: 'filter_activ' is no parameter, and its value is true, so the converter passes it over in silence; did you mean 'filter_active'?\n"  'printf "{\n  \"osc0_gian\": \"1\",\n  \"filter_activ\": true,\n  \"name\": \"osc0_gain\",\n  \"master_volum\": \"loud\",\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # Text that is not JSON, though the converter reads it
-t 1 '' "p.json:4:1: warning: this is not JSON: missing a name for object member\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1,\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:4:1: warning: this is not JSON: missing a name for object member\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1,\n}\n" > p.json; tarnvox-check p.json'
 # The words for numbers that Python's reader refuses, though the parser and
 # the converter take them; in a flag no range warns of them
 not_a_word='warning: this is not JSON: invalid value: of the words for numbers, only NaN, Infinity and -Infinity are taken'
-t 1 '' "p.json:2:18: $not_a_word\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_active\": Inf,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
-t 1 '' "p.json:3:20: $not_a_word\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"osc0_active\": Infinity,\n  \"filter_active\": -NaN,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:18: $not_a_word\n"  'printf "{\n  \"osc0_active\": Inf,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:3:20: $not_a_word\n"  'printf "{\n  \"osc0_active\": Infinity,\n  \"filter_active\": -NaN,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # A string left open ends at its line break; a tab in a string is a control
 # character too, and a backslash before a letter JSON does not escape is no
 # control character
-t 1 '' "p.json:2:17: warning: this is not JSON: a line break in a string; is its closing quote missing?\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"name\": \"Lead,\r\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
-t 1 '' "p.json:2:14: warning: this is not JSON: a control character, such as a tab, in a string, which JSON takes only escaped\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"name\": \"Le\tad\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
-t 1 '' "p.json:2:14: warning: this is not JSON: invalid escape character in string\ntarnvox-check: 0 errors, 1 warning, 0 notes\n"  'printf "{\n  \"name\": \"Le\\\\qad\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:17: warning: this is not JSON: a line break in a string; is its closing quote missing?\n"  'printf "{\n  \"name\": \"Lead,\r\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:14: warning: this is not JSON: a control character, such as a tab, in a string, which JSON takes only escaped\n"  'printf "{\n  \"name\": \"Le\tad\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:14: warning: this is not JSON: invalid escape character in string\n"  'printf "{\n  \"name\": \"Le\\\\qad\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # Labels the assembler would not take
-t 1 '' "tarnvox-check: error: the label '9bass' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\ntarnvox-check: 1 error, 0 warnings, 0 notes\n"  'tarnvox-check --label 9bass check/node.json'
-t 1 '' "tarnvox-check: error: the label 'my bass' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\ntarnvox-check: 1 error, 0 warnings, 0 notes\n"  'tarnvox-check "--label=my bass" check/node.json'
+t 1 '' "check/node.json:1:1: error: the label '9bass' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\n"  'tarnvox-check --label 9bass check/node.json'
+t 1 '' "check/node.json:1:1: error: the label 'my bass' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\n"  'tarnvox-check "--label=my bass" check/node.json'
 t 0 '' ''  'tarnvox-check --label _Bass2 check/node.json'
 
 # Lines far into a patch, past the reader's first block of 64 KiB
-t 1 '' "p.json:7005:3: error: unknown field 'bogus': the converter refuses the whole patch\ntarnvox-check: 1 error, 0 warnings, 0 notes\n"  '{ echo "{"; echo "  \"tags\": ["; yes "    \"pad\"," | head -n 7000; echo "    \"warm\""; echo "  ],"; echo "  \"bogus\": 1,"; echo "  \"voice_levelSource\": 1"; echo "}"; } > p.json; tarnvox-check p.json'
+t 1 '' "p.json:7005:3: error: unknown field 'bogus': the converter refuses the whole patch\n"  '{ echo "{"; echo "  \"tags\": ["; yes "    \"pad\"," | head -n 7000; echo "    \"warm\""; echo "  ],"; echo "  \"bogus\": 1,"; echo "  \"voice_levelSource\": 1"; echo "}"; } > p.json; tarnvox-check p.json'
 
 # Several patches, standard input, --, and a patch that cannot be read
-t 1 '' "<stdin>:1:1: $level_note\n<stdin>:7:18: warning: osc0_active is true, $leaves_out; write 1 for true\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'tarnvox-check check/node.json - < bass.json'
-t 2 '' "tarnvox-check: cannot read missing.json: No such file or directory\np.json:1:1: $level_note\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"osc0_gain\": 1\n}\n" > p.json; tarnvox-check missing.json p.json'
+t 1 '' "<stdin>:7:18: warning: osc0_active is true, $leaves_out; write 1 for true\n"  'tarnvox-check check/node.json - < bass.json'
+t 2 '' "tarnvox-check: cannot read missing.json: No such file or directory\n"  'printf "{\n  \"osc0_gain\": 1\n}\n" > p.json; tarnvox-check missing.json p.json'
 t 2 '' 'tarnvox-check: cannot read .: Is a directory\n'  'tarnvox-check .'
 t 0 '' ''  'cp check/node.json ./--explain; tarnvox-check -- --explain'
 
