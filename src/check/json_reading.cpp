@@ -97,7 +97,8 @@ class MemberCollector {
   }
 
   bool value(JsonKind kind, std::size_t length) {
-    if (depth_ == 1) {
+    // The elements of a root array are no members.
+    if (depth_ == 1 && reading_.rootIsObject) {
       pending_.kind = kind;
       pending_.valueOffset = end() - length;
       reading_.members.push_back(pending_);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <unordered_map>
 
 #include "check/edit_distance.h"
@@ -54,20 +57,79 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&lower](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The parameter that `key` likely means: its name in other capitals, such
+// as OSC0_GAIN, or one or two edits from it.
+std::optional<std::size_t> nearName(std::string_view key) {
+  for (std::size_t row = 0; row < kMappingCount; ++row) {
+    if (equalIgnoringCase(key, mappings[row].name) && key != mappings[row].name) {
+      return row;
+    }
+  }
+  return nearestParameter(key);
+}
+
 std::string didYouMean(std::string_view key) {
-  const auto nearest = nearestParameter(key);
+  const auto nearest = nearName(key);
   if (!nearest) {
     return "";
   }
   return "; did you mean " + quoted(mappings[*nearest].name) + "?";
 }
 
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A byte as a message shows it: itself when printable, else \xHH.
+std::string shownByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  constexpr unsigned char kFirstPrintable = 0x20;
+  constexpr unsigned char kDelete = 0x7F;
+  if (byte < kFirstPrintable || byte >= kDelete) {
+    char buffer[8];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
+    std::snprintf(buffer, sizeof buffer, "\\x%02X", byte);
+    return buffer;
+  }
+  return std::string(1, c);
+}
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 class Checker {
  public:
   Checker(std::string_view text, PatchCheck& check)
-      : text_(text), check_(check), lines_(text), converter_(check.converter), json_(check.json) {}
+      : text_(text), check_(check), lines_(text), converter_(check.converter), json_(check.json) {
+    for (const ConverterLine& line : converter_.lines) {
+      if (line.meaning == LineMeaning::Known) {
+        keptLines_[line.row] = &line;
+      }
+    }
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos;
+         at = text.find('\r', at + 1)) {
+      if (at + 1 < text.size() && text[at + 1] != '\n') {
+        loneReturns_.push_back(at);
+      }
+    }
+  }
 
   void run() {
+    // One fault, one report: an empty patch is not JSON and gives no pair
+    // for the same reason.
+    if (std::all_of(text_.begin(), text_.end(), isJsonSpace)) {
+      add(0, Severity::Warning,
+          std::string(text_.empty() ? "the patch is empty" : "the patch holds only white space") +
+              ", so it is not JSON, and the converter's table holds the older-patch default "
+              "alone");
+      addLevelSourceNote();
+      return;
+    }
     for (const ConverterLine& line : converter_.lines) {
       checkConverterLine(line);
     }
@@ -81,30 +143,64 @@ class Checker {
     // only its name, gives the same table either way.
     if (!anyPair && (!json_.parsed ||
                      std::any_of(json_.members.begin(), json_.members.end(), readableNumber))) {
+      const std::string cause = noPairCause();
       add(0, Severity::Warning,
           "the converter finds no pair in this patch, so its table holds the older-patch "
-          "default alone: " +
-              noPairCause());
+          "default alone" +
+              (cause.empty() ? "" : ": " + cause));
     }
     if (json_.parsed && !json_.rootIsObject) {
-      add(0, Severity::Warning, "this JSON is no object, so it names no parameter");
-    }
-    if (json_.parsed) {
-      checkMembers(anyPair);
+      checkRootThatIsNoObject(anyPair);
+    } else if (json_.parsed) {
+      checkMembers();
       checkNested();
     }
-    if (const auto defaulted = converter_.values.defaultedRow) {
-      add(0, Severity::Note,
-          "the converter reads no " + std::string(mappings[*defaulted].name) +
-              " here, so it supplies " + std::to_string(converter_.values.rows[*defaulted].value) +
-              ", marked as predating the parameter");
-    }
+    addLevelSourceNote();
     std::stable_sort(
         check_.findings.begin(), check_.findings.end(),
         [](const Finding& a, const Finding& b) { return a.main.offset < b.main.offset; });
   }
 
  private:
+  void addLevelSourceNote() {
+    if (const auto defaulted = converter_.values.defaultedRow) {
+      add(0, Severity::Note,
+          "the converter reads no " + std::string(mappings[*defaulted].name) +
+              " here, so it supplies " + std::to_string(converter_.values.rows[*defaulted].value) +
+              ", marked as predating the parameter");
+    }
+  }
+
+  // A root that is an array, a string or a number names no parameter: one
+  // report for it, not one for each pair the converter takes from inside.
+  void checkRootThatIsNoObject(bool anyPair) {
+    std::size_t root = text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark
+                           ? kUtf8ByteOrderMark.size()
+                           : 0;
+    while (root < text_.size() && isJsonSpace(text_[root])) {
+      ++root;
+    }
+    const char first = root < text_.size() ? text_[root] : ' ';
+    const char* kind = first == '['   ? "an array"
+                       : first == '"' ? "a string"
+                       : first == 't' ? "true"
+                       : first == 'f' ? "false"
+                       : first == 'n' ? "null"
+                                      : "a number";
+    std::string text =
+        std::string("this JSON is ") + kind + ", not an object, so it names no parameter";
+    if (anyPair) {
+      const auto pairs = std::count_if(
+          converter_.lines.begin(), converter_.lines.end(),
+          [](const ConverterLine& line) { return line.meaning == LineMeaning::Known; });
+      if (pairs != 0) {
+        text += "; the converter takes " + std::to_string(pairs) +
+                (pairs == 1 ? " pair" : " pairs") + " from inside it";
+      }
+    }
+    add(root, Severity::Warning, std::move(text));
+  }
+
   Finding& add(std::size_t offset, Severity severity, std::string text) {
     check_.findings.push_back({{offset, severity, std::move(text)}, {}});
     return check_.findings.back();
@@ -115,7 +211,7 @@ class Checker {
       case LineMeaning::Unknown:
         add(line.offset, Severity::Error,
             "unknown field " + quoted(line.key) + ": the converter refuses the whole patch" +
-                didYouMean(line.key));
+                escapedName(line.offset, line.key));
         return;
       case LineMeaning::Known:
         checkRange(line);
@@ -127,17 +223,67 @@ class Checker {
     }
   }
 
+  // The hint after an unknown field at `offset`: where an escape spells a
+  // name the converter knows, it takes the escape as it stands; elsewhere a
+  // near name.
+  [[nodiscard]] std::string escapedName(std::size_t offset, std::string_view key) const {
+    const JsonMember* member = memberAt(offset);
+    if (member != nullptr && member->key != member->rawKey &&
+        (findMappingByName(member->key) || isIgnoredField(member->key))) {
+      return ", for it takes the escapes of a key as they stand, where JSON reads " +
+             quoted(member->key) + "; write the name without escapes";
+    }
+    return didYouMean(key);
+  }
+
+  // The top-level member whose key starts at `offset`, if any.
+  [[nodiscard]] const JsonMember* memberAt(std::size_t offset) const {
+    const auto found = std::lower_bound(
+        json_.members.begin(), json_.members.end(), offset,
+        [](const JsonMember& member, std::size_t at) { return member.keyOffset < at; });
+    return found != json_.members.end() && found->keyOffset == offset ? &*found : nullptr;
+  }
+
+  // The number of a pair line as the patch writes it, within the
+  // characters that count.
+  [[nodiscard]] std::string_view writtenNumber(const ConverterLine& line) const {
+    const std::size_t start = numberOffset(line);
+    const std::size_t end = std::min(jsonNumberEnd(start), line.offset + kMaxScanChars);
+    return text_.substr(start, end - start);
+  }
+
   void checkRange(const ConverterLine& line) {
     const MappingRow& row = mappings[line.row];
     const auto range = scaleRange(row.kind, row.low, row.high);
     if (!range || (line.number >= range->lowest && line.number <= range->highest)) {
       return;
     }
-    const int byte = scaleValue(row.kind, row.low, row.high, line.number);
+    const std::string byte = std::to_string(scaleValue(row.kind, row.low, row.high, line.number));
+    const std::string_view written = writtenNumber(line);
+    const std::string named = line.key + " " + std::string(written);
+    if (std::isnan(line.number)) {
+      add(numberOffset(line), Severity::Warning,
+          named + " is no number that a law can scale, so the device gets " + byte);
+      return;
+    }
+    if (std::isinf(line.number)) {
+      // Infinity as a word, or a number too large for a double, such as
+      // 1e400, which the converter reads as infinity.
+      const std::string_view digits = written.substr(written.find_first_not_of("+-") == 1 ? 1 : 0);
+      const bool isWord =
+          !digits.empty() && std::isalpha(static_cast<unsigned char>(digits[0])) != 0;
+      add(numberOffset(line), Severity::Warning,
+          named +
+              (isWord ? std::string(" is infinite, so the device gets ")
+                      : std::string(" lies beyond a double's range, so the converter reads it "
+                                    "as ") +
+                            (line.number < 0 ? "minus " : "") + "infinity and the device gets ") +
+              byte);
+      return;
+    }
     add(numberOffset(line), Severity::Warning,
-        line.key + " " + formatNumber(line.number) + " lies outside " +
-            formatNumber(range->lowest) + " to " + formatNumber(range->highest) +
-            ", so the device gets " + std::to_string(byte));
+        named + " lies outside " + formatNumber(range->lowest) + " to " +
+            formatNumber(range->highest) + ", so the device gets " + byte);
   }
 
   // The converter reads only the characters of a line that count, so a
@@ -180,10 +326,9 @@ class Checker {
     return at;
   }
 
+  // Why the converter finds no pair, where one cause holds for the whole
+  // patch; elsewhere the reports at the members tell.
   [[nodiscard]] std::string noPairCause() const {
-    if (text_.empty()) {
-      return "the patch is empty";
-    }
     const std::string_view start = text_.substr(0, 2);
     if (start == "\xFF\xFE" || start == "\xFE\xFF") {
       return "it is UTF-16, and the converter reads UTF-8";
@@ -193,18 +338,19 @@ class Checker {
     }
     const bool oneLine =
         lines_.lineCount() == 1 || (lines_.lineCount() == 2 && text_.back() == '\n');
-    if (oneLine && text_.find('\r') != std::string_view::npos) {
+    if (oneLine && !loneReturns_.empty()) {
       return "its lines end in a carriage return alone, which the converter does not take for a "
              "line end";
     }
     if (oneLine) {
       return "it is all on one line, and the converter reads one pair a line, from the line's "
-             "start";
+             "start; lay it out one member a line first, such as with 'jq . min.json > "
+             "patch.json'";
     }
-    if (!json_.parsed) {
+    if (!json_.parsed && json_.members.empty()) {
       return "it is not JSON";
     }
-    return "no line holds a key, a colon and a number together";
+    return "";
   }
 
   // Whether the converter read a pair from a line that starts at `offset`.
@@ -229,7 +375,7 @@ class Checker {
     return &*found;
   }
 
-  void checkMembers(bool anyPair) {
+  void checkMembers() {
     // Where each key stood last, for the next time it comes. Keys are
     // compared as JSON means them: "osc0\u005fgain" comes again after
     // "osc0_gain", and a JSON reader keeps its value.
@@ -243,10 +389,25 @@ class Checker {
                                  "the earlier " + quoted(earlier->second->rawKey) + " is here"});
         earlier->second = &member;
       }
-      if (findMappingByName(member.rawKey)) {
-        checkParameter(member, anyPair);
+    }
+    for (std::size_t index = 0; index < json_.members.size(); ++index) {
+      const JsonMember& member = json_.members[index];
+      // The value a JSON reader keeps: a member that comes again later is
+      // replaced, and what the converter makes of it does not matter.
+      const bool kept = lastMembers.find(member.key)->second == &member;
+      if (const auto row = findMappingByName(member.rawKey)) {
+        if (kept) {
+          checkParameter(index, *row);
+        }
       } else if (member.kind == JsonKind::Number) {
-        checkUnseenUnknown(member, anyPair);
+        checkUnseenUnknown(index);
+      } else if (const auto meant = findMappingByName(member.key)) {
+        // An escape spells the name: JSON means the parameter, and the
+        // converter passes the value over, as it does any value that is no
+        // number.
+        if (kept) {
+          checkParameter(index, *meant);
+        }
       } else {
         checkLikelyTypo(member);
       }
@@ -263,7 +424,7 @@ class Checker {
   // A field with a value that is no number is passed over, so a mistyped
   // parameter name goes unnoticed unless it is close to a name.
   void checkLikelyTypo(const JsonMember& member) {
-    const auto nearest = nearestParameter(member.rawKey);
+    const auto nearest = nearName(member.rawKey);
     if (!nearest) {
       return;
     }
@@ -276,45 +437,60 @@ class Checker {
 
   // A numeric field that no parameter has makes the converter refuse the
   // patch, but only where it sees it; elsewhere, a typo passes in silence.
-  void checkUnseenUnknown(const JsonMember& member, bool anyPair) {
-    if (!anyPair || !readableNumber(member) || seenByConverter(member.keyOffset)) {
+  void checkUnseenUnknown(std::size_t index) {
+    const JsonMember& member = json_.members[index];
+    if (!readableNumber(member) || seenByConverter(member.keyOffset)) {
       return;
     }
     add(member.keyOffset, Severity::Warning,
         "the converter does not see " + quoted(member.rawKey) +
-            ", an unknown field that it would refuse: " + whyUnseen(member) +
+            ", an unknown field that it would refuse: " + whyUnseen(index) +
             didYouMean(member.rawKey));
   }
 
-  void checkParameter(const JsonMember& member, bool anyPair) {
+  // A parameter's member that a JSON reader keeps.
+  void checkParameter(std::size_t index, std::size_t row) {
+    const JsonMember& member = json_.members[index];
     switch (member.kind) {
       case JsonKind::Number:
-        if (anyPair && !seenByConverter(member.keyOffset)) {
+        if (!seenByConverter(member.keyOffset)) {
           add(member.keyOffset, Severity::Warning,
-              "the converter does not see " + member.rawKey + ": " + whyUnseen(member));
+              "the converter does not see " + member.rawKey + ": " + whyUnseen(index));
         }
         return;
       case JsonKind::True:
-        add(member.valueOffset, Severity::Warning, notANumber(member) + "; write 1 for true");
+        add(member.valueOffset, Severity::Warning, notANumber(member, row) + "; write 1 for true");
         return;
       case JsonKind::False:
-        add(member.valueOffset, Severity::Warning, notANumber(member) + "; write 0 for false");
+        add(member.valueOffset, Severity::Warning, notANumber(member, row) + "; write 0 for false");
         return;
       case JsonKind::Null:
       case JsonKind::String:
       case JsonKind::Object:
       case JsonKind::Array:
-        add(member.valueOffset, Severity::Warning, notANumber(member));
+        add(member.valueOffset, Severity::Warning, notANumber(member, row));
         return;
     }
   }
 
-  static std::string notANumber(const JsonMember& member) {
-    return member.rawKey + " is " + std::string(describeKind(member.kind)) +
-           ", not a number, so the converter leaves the row out";
+  // What the converter makes of a row whose value JSON gives as no number:
+  // a number that it read elsewhere, the older-patch default, or nothing.
+  [[nodiscard]] std::string notANumber(const JsonMember& member, std::size_t row) const {
+    std::string text = member.rawKey + " is " + std::string(describeKind(member.kind)) +
+                       ", not a number, so the converter ";
+    if (const ConverterLine* kept = keptLines_[row]) {
+      return text + "keeps the " + std::string(writtenNumber(*kept)) + " of line " +
+             std::to_string(lines_.lineOf(kept->offset));
+    }
+    if (converter_.values.defaultedRow == row) {
+      return text + "supplies " + std::to_string(converter_.values.rows[row].value) +
+             ", as for a patch that predates the parameter";
+    }
+    return text + "leaves the row out";
   }
 
-  [[nodiscard]] std::string whyUnseen(const JsonMember& member) const {
+  [[nodiscard]] std::string whyUnseen(std::size_t index) const {
+    const JsonMember& member = json_.members[index];
     const ConverterLine* line = converterLineOn(member.keyOffset);
     if (line == nullptr || member.keyOffset - line->offset >= kMaxScanChars) {
       return "it stands past the " + std::to_string(kMaxScanChars) +
@@ -329,16 +505,33 @@ class Checker {
         return "its number runs past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count, and the start that does is no number";
       }
+      if (member.rawKey.find('"') != std::string::npos) {
+        return "its key holds an escaped quote, where the converter ends the key";
+      }
       return "its key, colon and number are not together on one line";
+    }
+    const auto lone = std::lower_bound(loneReturns_.begin(), loneReturns_.end(), line->offset);
+    if (lone != loneReturns_.end() && *lone < member.keyOffset) {
+      return "a carriage return alone ends the line before it, which the converter does not "
+             "take for a line end";
     }
     if (line->meaning != LineMeaning::NoPair) {
       return "another pair stands before it on the line, and only the first counts";
     }
-    const char first = text_[line->offset];
+    if (index > 0 && json_.members[index - 1].keyOffset >= line->offset) {
+      return "another member stands before it on the line, and the converter reads a line "
+             "only from its start";
+    }
+    // A byte order mark is no part of the line for JSON.
+    const std::size_t start =
+        line->offset == 0 && text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark
+            ? kUtf8ByteOrderMark.size()
+            : line->offset;
+    const char first = text_[start];
     if (first == '{' || first == '[') {
       return "it stands after a brace on the same line";
     }
-    return "its line does not start with its key";
+    return "its line starts with '" + shownByte(first) + "', not with its key";
   }
 
   // Pairs that the converter takes from lines that hold no top-level key.
@@ -364,19 +557,22 @@ class Checker {
       }
       add(line.offset, Severity::Warning,
           "the converter takes " + line.key + " from inside a nested value; " +
-              relationToTopLevel(line, topLevelLines[line.row]));
+              relationToTopLevel(line, topLevelLines[line.row], isTopLevel));
     }
   }
 
-  // How a nested line of a row stands to the row's top-level lines: the
-  // converter keeps the last.
+  // How a nested line of a row stands to the row's other lines: the
+  // converter keeps the last, as --explain says.
+  template <typename IsTopLevel>
   [[nodiscard]] std::string relationToTopLevel(const ConverterLine& nested,
-                                               const std::vector<std::size_t>& topLevel) const {
-    const auto after = std::upper_bound(topLevel.begin(), topLevel.end(), nested.offset);
-    if (after != topLevel.end()) {
-      return "the top-level value on line " + std::to_string(lines_.lineOf(*after)) +
-             " replaces it";
+                                               const std::vector<std::size_t>& topLevel,
+                                               const IsTopLevel& isTopLevel) const {
+    const ConverterLine* kept = keptLines_[nested.row];
+    if (kept != &nested) {
+      return std::string(isTopLevel(kept->offset) ? "the top-level" : "the nested") +
+             " value on line " + std::to_string(lines_.lineOf(kept->offset)) + " replaces it";
     }
+    const auto after = topLevel.end();
     if (after != topLevel.begin()) {
       return "it replaces the top-level value on line " +
              std::to_string(lines_.lineOf(*std::prev(after)));
@@ -389,6 +585,10 @@ class Checker {
   LineIndex lines_;
   const ConverterReading& converter_;
   const JsonReading& json_;
+  // The line whose number the converter keeps for each row: its last.
+  std::array<const ConverterLine*, kMappingCount> keptLines_{};
+  // Where a carriage return stands that no newline follows, in order.
+  std::vector<std::size_t> loneReturns_;
 };
 
 }  // namespace

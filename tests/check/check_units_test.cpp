@@ -76,10 +76,12 @@ TEST(JsonReading, NamesANulByteAsTheFault) {
 }
 
 TEST(JsonReading, TakesARootThatIsNoObject) {
-  const JsonReading reading = readJson("\"osc0_gain\"");
-  EXPECT_TRUE(reading.parsed);
-  EXPECT_FALSE(reading.rootIsObject);
-  EXPECT_TRUE(reading.members.empty());
+  for (const char* text : {"\"osc0_gain\"", "[1, \"a\", {\"b\": 2}]"}) {
+    const JsonReading reading = readJson(text);
+    EXPECT_TRUE(reading.parsed) << text;
+    EXPECT_FALSE(reading.rootIsObject) << text;
+    EXPECT_TRUE(reading.members.empty()) << text;  // an array's elements are no members
+  }
 }
 
 TEST(JsonReading, TakesNanAndInfinityAsPythonWritesThem) {

@@ -37,20 +37,42 @@ t 1 '' "bass.json:1:1: $level_note\nbass.json:7:18: warning: osc0_active is true
 t 0 '' "p.json:1:1: $level_note\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"osc0_gain\": 1\n}\n" > p.json; tarnvox-check -v p.json'
 
 # Unknown numeric fields, nested ones too, in file order, as the converter
-# refuses them; a near name is suggested
+# refuses them; a near name is suggested, also in other capitals, and for a
+# name that an escape spells, what JSON reads
+t 1 '' "p.json:2:3: error: unknown field 'OSC0_GAIN': the converter refuses the whole patch; did you mean 'osc0_gain'?\np.json:3:3: error: unknown field 'osc0\\\\u005fgain': the converter refuses the whole patch, for it takes the escapes of a key as they stand, where JSON reads 'osc0_gain'; write the name without escapes\n"  'printf "{\n  \"OSC0_GAIN\": 1,\n  \"osc0\\\\u005fgain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:2:3: error: unknown field 'osc0_gian': the converter refuses the whole patch; did you mean 'osc0_gain'?\np.json:4:5: error: unknown field 'r': the converter refuses the whole patch\np.json:6:3: error: unknown field 'lfo1_rat': the converter refuses the whole patch; did you mean 'lfo1_rate'?\n"  'printf "{\n  \"osc0_gian\": 1,\n  \"colour\": {\n    \"r\": 0.5\n  },\n  \"lfo1_rat\": 2,\n  \"master_volume\": 1\n}\n" > p.json; tarnvox-check p.json'
 
-# No pair at all, and why
-t 1 '' "e.json:1:1: warning: this is not JSON: the document is empty\ne.json:1:1: $no_pair: the patch is empty\n"  ': > e.json; tarnvox-check e.json'
-t 1 '' "p.json:1:1: $no_pair: it is all on one line, and the converter reads one pair a line, from the line's start\n"  'printf "{\"osc0_gain\": 1, \"voice_levelSource\": 1}" > p.json; tarnvox-check p.json'
-t 1 '' "p.json:1:1: $no_pair: its lines end in a carriage return alone, which the converter does not take for a line end\n"  'printf "{\r  \"osc0_gain\": 1,\r  \"voice_levelSource\": 1\r}\r" > p.json; tarnvox-check p.json'
+# No pair at all, and why: the cause of the whole patch where one holds,
+# and each member's own reason at the member. An empty patch, and one of
+# white space alone, is one fault with one report.
+one_line="it is all on one line, and the converter reads one pair a line, from the line's start; lay it out one member a line first, such as with 'jq . min.json > patch.json'"
+lone_cr='a carriage return alone ends the line before it, which the converter does not take for a line end'
+t 1 '' "e.json:1:1: warning: the patch is empty, so it is not JSON, and the converter's table holds the older-patch default alone\n"  ': > e.json; tarnvox-check e.json'
+t 1 '' "p.json:1:1: warning: the patch holds only white space, so it is not JSON, and the converter's table holds the older-patch default alone\n"  'printf "\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: $no_pair: $one_line\np.json:1:2: $unseen osc0_gain: it stands after a brace on the same line\np.json:1:18: $unseen voice_levelSource: another member stands before it on the line, and the converter reads a line only from its start\n"  'printf "{\"osc0_gain\": 1, \"voice_levelSource\": 1}" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: $no_pair: $one_line\np.json:1:2: $unseen osc0_gain: it stands after a brace on the same line\n"  'printf "{\"osc0_gain\": 1}\r\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: $no_pair: its lines end in a carriage return alone, which the converter does not take for a line end\np.json:1:5: $unseen osc0_gain: $lone_cr\np.json:1:23: $unseen voice_levelSource: $lone_cr\n"  'printf "{\r  \"osc0_gain\": 1,\r  \"voice_levelSource\": 1\r}\r" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: $no_pair\np.json:2:3: $unseen osc0_gain: its line starts with ',', not with its key\np.json:3:3: $unseen voice_levelSource: its line starts with ',', not with its key\n"  'printf "{ \"name\": \"x\"\n, \"osc0_gain\": 2\n, \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: $no_pair\np.json:4:6: $unseen osc0_gain: its line starts with ']', not with its key\n"  'printf "{\n  \"tags\": [\n    \"a\"\n  ], \"osc0_gain\": 2\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:1:1: warning: this is not JSON: invalid value\np.json:1:1: $no_pair: it is UTF-16, and the converter reads UTF-8\n"  'printf "{\n \"osc0_gain\": 1\n}\n" | iconv -t UTF-16 > p.json; tarnvox-check p.json'
 t 1 '' "p.json:1:1: $no_pair: it holds NUL bytes, as a UTF-16 file does\np.json:1:2: warning: this is not JSON: a NUL byte, which JSON does not allow\n"  'printf "{\n \"osc0_gain\": 1\n}\n" | iconv -t UTF-16LE > p.json; tarnvox-check p.json'
 t 1 '' "p.txt:1:1: warning: this is not JSON: invalid value\np.txt:1:1: $no_pair: it is not JSON\n"  'printf "osc0_gain = 1\nosc1_gain = 2\n" > p.txt; tarnvox-check p.txt'
 
-# Parameters whose value is not a number
+# Parameters whose value is not a number; for the level source, the
+# converter supplies the older-patch default
+not_a_number='not a number, so the converter'
+supplies='not a number, so the converter supplies 1, as for a patch that predates the parameter'
+t 1 '' "p.json:2:24: warning: voice_levelSource is null, $supplies\n"  'printf "{\n  \"voice_levelSource\": null,\n  \"osc0_gain\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:24: warning: voice_levelSource is true, $supplies; write 1 for true\n"  'printf "{\n  \"voice_levelSource\": true\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:24: warning: voice_levelSource is a string, $supplies\n"  'printf "{\n  \"voice_levelSource\": \"2\"\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:24: warning: voice_levelSource is an array, $supplies\n"  'printf "{\n  \"voice_levelSource\": [1]\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:2:18: warning: osc0_active is true, $leaves_out; write 1 for true\np.json:3:20: warning: filter_active is false, $leaves_out; write 0 for false\np.json:4:16: warning: osc0_gain is a string, $leaves_out\np.json:5:16: warning: osc1_gain is null, $leaves_out\np.json:6:16: warning: lfo0_rate is an object, $leaves_out\np.json:8:16: warning: lfo1_rate is an array, $leaves_out\n"  'printf "{\n  \"osc0_active\": true,\n  \"filter_active\": false,\n  \"osc0_gain\": \"1\",\n  \"osc1_gain\": null,\n  \"lfo0_rate\": {\n  },\n  \"lfo1_rate\": [],\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
+# Numbers the converter does not see: after a carriage return alone, after
+# a brace behind a byte order mark, with a key that ends in an escaped quote
+t 1 '' "p.json:2:21: $unseen osc1_gain: $lone_cr\n"  'printf "{\n  \"osc0_gain\": 1,\r  \"osc1_gain\": 2,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:2: $unseen osc0_gain: it stands after a brace on the same line\n"  'printf "\xEF\xBB\xBF{\"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:3: warning: the converter does not see 'osc0_gain\\\\\"', an unknown field that it would refuse: its key holds an escaped quote, where the converter ends the key; did you mean 'osc0_gain'?\n"  'printf "{\n  \"osc0_gain\\\\\"\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 # Numbers the converter does not see: after a brace, after another pair,
 # at the 511th character of a line, just past those that count, or with the number on the next line
 t 1 '' "p.json:1:2: $unseen osc0_gain: it stands after a brace on the same line\np.json:2:21: $unseen osc1_gain: another pair stands before it on the line, and only the first counts\np.json:3:514: $unseen osc1_detune: it stands past the 511 characters of its line that count\np.json:4:3: $unseen lfo0_rate: its key, colon and number are not together on one line\n"  'printf "{\"osc0_gain\": 1,\n  \"osc0_detune\": 0, \"osc1_gain\": 2,\n  \"name\": \"%s\", \"osc1_detune\": 5,\n  \"lfo0_rate\":\n    1,\n  \"voice_levelSource\": 1\n}\n" "$(printf "%499s" "" | tr " " x)" > p.json; tarnvox-check p.json'
@@ -69,16 +91,36 @@ t 1 '' "p.json:5:7: warning: the converter takes osc0_gain from inside a nested 
 
 t 1 '' "p.json:4:5: warning: the converter takes osc0_gain from inside a nested value; the top-level value on line 6 replaces it\np.json:6:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"preset\": {\n    \"osc0_gain\": 3\n  },\n  \"osc0_gain\": 2,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
+# A key that comes again, its kind judged as each reader resolves it: the
+# converter keeps the number before a string, JSON the string; a number
+# after a string is what both keep; a first number that JSON replaces is
+# no matter where the converter does not see it
+t 1 '' "p.json:3:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\np.json:3:16: warning: osc0_gain is a string, $not_a_number keeps the 1 of line 2\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0_gain\": \"2\",\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:3:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\n"  'printf "{\n  \"osc0_gain\": \"2\",\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:3: warning: 'osc0_gain' comes again\np.json:1:2: note: the earlier 'osc0_gain' is here\n"  'printf "{\"osc0_gain\": 1,\n  \"osc0_gain\": 2,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+
+# A root that is no object is one finding, not members without a name
+t 1 '' "p.json:1:1: warning: this JSON is an array, not an object, so it names no parameter; the converter takes 1 pair from inside it\n"  'printf "[\n  {\n    \"osc0_gain\": 1\n  }\n]\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:1: warning: this JSON is an array, not an object, so it names no parameter\n"  'printf "\n[\"x\", \"x\", 1]" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: warning: this JSON is a string, not an object, so it names no parameter\n"  'printf "\"osc0_gain\"\n" > p.json; tarnvox-check p.json'
+
+# Two nested values of one row: the converter keeps the later
+t 1 '' "p.json:4:7: warning: the converter takes osc0_gain from inside a nested value; the nested value on line 7 replaces it\np.json:7:7: warning: the converter takes osc0_gain from inside a nested value; it stands in for a top-level value the patch does not give\n"  'printf "{\n  \"presets\": [\n    {\n      \"osc0_gain\": 3\n    },\n    {\n      \"osc0_gain\": 4\n    }\n  ],\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+
 # A key that comes again, with a note at the one before
 t 1 '' "p.json:3:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\np.json:4:3: warning: 'osc0_gain' comes again\np.json:3:3: note: the earlier 'osc0_gain' is here\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0_gain\": 2,\n  \"osc0_gain\": 3,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # A key comes again when an escape spells it, and a JSON reader keeps the
-# string, which the converter does not read
-t 1 '' "p.json:3:3: warning: 'osc0\\\\u005fgain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0\\\\u005fgain\": \"2\",\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+# string, which the converter does not read: it keeps the number
+t 1 '' "p.json:3:3: warning: 'osc0\\\\u005fgain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\np.json:3:21: warning: osc0\\\\u005fgain is a string, not a number, so the converter keeps the 1 of line 2\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc0\\\\u005fgain\": \"2\",\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # Values outside their parameter's range, NaN among them, and the byte they
 # saturate to; the bounds themselves are inside, and a flag takes any number
-t 1 '' "p.json:2:16: warning: osc0_gain 5 lies outside 0 to 4, so the device gets 255\np.json:3:20: warning: filter_cutoff 10 lies outside 20 to 20000, so the device gets 0\np.json:4:18: warning: osc0_octave -200 lies outside -128 to 127, so the device gets 0\np.json:8:18: warning: osc1_detune nan lies outside -1200 to 1200, so the device gets 0\np.json:9:24: warning: voice_levelSource 300 lies outside 0 to 255, so the device gets 255\n"  'printf "{\n  \"osc0_gain\": 5,\n  \"filter_cutoff\": 10,\n  \"osc0_octave\": -200,\n  \"osc0_active\": 7,\n  \"osc0_detune\": 1200,\n  \"osc1_gain\": 0,\n  \"osc1_detune\": NaN,\n  \"voice_levelSource\": 300\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:16: warning: osc0_gain 5 lies outside 0 to 4, so the device gets 255\np.json:3:20: warning: filter_cutoff 10 lies outside 20 to 20000, so the device gets 0\np.json:4:18: warning: osc0_octave -200 lies outside -128 to 127, so the device gets 0\np.json:8:18: warning: osc1_detune NaN is no number that a law can scale, so the device gets 0\np.json:9:24: warning: voice_levelSource 300 lies outside 0 to 255, so the device gets 255\n"  'printf "{\n  \"osc0_gain\": 5,\n  \"filter_cutoff\": 10,\n  \"osc0_octave\": -200,\n  \"osc0_active\": 7,\n  \"osc0_detune\": 1200,\n  \"osc1_gain\": 0,\n  \"osc1_detune\": NaN,\n  \"voice_levelSource\": 300\n}\n" > p.json; tarnvox-check p.json'
+
+# Numbers as the patch writes them: infinities, and numbers beyond a
+# double's range, which the converter reads as infinities, told apart
+t 1 '' "p.json:2:16: warning: osc0_gain Infinity is infinite, so the device gets 255\np.json:3:18: warning: osc0_detune -Infinity is infinite, so the device gets 0\np.json:4:16: warning: osc1_gain 1e+400 lies beyond a double's range, so the converter reads it as infinity and the device gets 255\np.json:5:18: warning: osc1_detune -1E400 lies beyond a double's range, so the converter reads it as minus infinity and the device gets 0\n"  'printf "{\n  \"osc0_gain\": Infinity,\n  \"osc0_detune\": -Infinity,\n  \"osc1_gain\": 1e+400,\n  \"osc1_detune\": -1E400,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
 # A number just past a bound shows with the digits that tell it from the
 # bound, in the warning and in the listing of --explain
