@@ -156,18 +156,9 @@ class Checker {
             " characters of its line that count");
   }
 
-  // The end of the JSON number that starts at `start`; letters count, for
-  // NaN and Infinity.
+  // The end of the JSON number that starts at `start`.
   [[nodiscard]] std::size_t jsonNumberEnd(std::size_t start) const {
-    const auto isNumberChar = [](char c) {
-      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-             c == '-' || c == '+' || c == '.';
-    };
-    std::size_t end = start;
-    while (end < text_.size() && isNumberChar(text_[end])) {
-      ++end;
-    }
-    return end;
+    return ::jsonNumberEnd(text_, start);
   }
 
   // Where the number of a pair line starts: after the key's closing quote,
@@ -325,7 +316,7 @@ class Checker {
         return "its number stands past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count";
       }
-      if (jsonNumberEnd(member.valueOffset) - line->offset > kMaxScanChars) {
+      if (member.valueEnd - line->offset > kMaxScanChars) {
         return "its number runs past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count, and the start that does is no number";
       }
