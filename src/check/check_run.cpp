@@ -196,7 +196,7 @@ bool checkOne(const char* argument, const Options& options, Counts& counts) {
     return false;
   }
   const PatchCheck check = checkPatch(text);
-  const LineIndex lines(text);
+  const LineIndex& lines = check.lines;
   for (const Finding& finding : check.findings) {
     report(path, lines, finding.main, counts);
     for (const Diagnostic& note : finding.notes) {

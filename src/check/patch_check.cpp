@@ -65,7 +65,11 @@ std::string didYouMean(std::string_view key) {
 class Checker {
  public:
   Checker(std::string_view text, PatchCheck& check)
-      : text_(text), check_(check), lines_(text), converter_(check.converter), json_(check.json) {}
+      : text_(text),
+        check_(check),
+        lines_(check.lines),
+        converter_(check.converter),
+        json_(check.json) {}
 
   void run() {
     for (const ConverterLine& line : converter_.lines) {
@@ -377,7 +381,7 @@ class Checker {
 
   std::string_view text_;
   PatchCheck& check_;
-  LineIndex lines_;
+  const LineIndex& lines_;
   const ConverterReading& converter_;
   const JsonReading& json_;
 };
@@ -418,6 +422,7 @@ PatchCheck checkPatch(std::string_view text) {
   PatchCheck check;
   check.converter = readAsConverter(text);
   check.json = readJson(text);
+  check.lines = LineIndex(text);
   Checker(text, check).run();
   return check;
 }

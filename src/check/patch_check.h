@@ -41,10 +41,25 @@ struct ConverterReading {
   long long unknownFields = 0;
 };
 
+// Line and column, from 1, of a byte offset: lines by newline, columns in
+// bytes.
+class LineIndex {
+ public:
+  explicit LineIndex(std::string_view text = {});
+  [[nodiscard]] std::size_t lineOf(std::size_t offset) const;
+  [[nodiscard]] std::size_t columnOf(std::size_t offset) const;
+  [[nodiscard]] std::size_t lineCount() const { return starts_.size(); }
+  [[nodiscard]] std::size_t startOf(std::size_t line) const { return starts_[line - 1]; }
+
+ private:
+  std::vector<std::size_t> starts_;
+};
+
 struct PatchCheck {
   ConverterReading converter;
   JsonReading json;
   std::vector<Finding> findings;  // in file order
+  LineIndex lines;                // of the text checked
 };
 
 // Checks `text`, a whole patch.
@@ -55,17 +70,3 @@ PatchCheck checkPatch(std::string_view text);
 // must not show as the bound itself, as 20000.001 would in "%g". NaN never
 // reads back as itself and ends as "nan" in the last form tried.
 std::string formatNumber(double number);
-
-// Line and column, from 1, of a byte offset: lines by newline, columns in
-// bytes.
-class LineIndex {
- public:
-  explicit LineIndex(std::string_view text);
-  [[nodiscard]] std::size_t lineOf(std::size_t offset) const;
-  [[nodiscard]] std::size_t columnOf(std::size_t offset) const;
-  [[nodiscard]] std::size_t lineCount() const { return starts_.size(); }
-  [[nodiscard]] std::size_t startOf(std::size_t line) const { return starts_[line - 1]; }
-
- private:
-  std::vector<std::size_t> starts_;
-};
