@@ -212,7 +212,7 @@ bool checkOne(const char* argument, const Options& options, Counts& counts) {
     return false;
   }
   const PatchCheck check = checkPatch(text);
-  const LineIndex lines(text);
+  const LineIndex& lines = check.lines;
   for (const Finding& finding : check.findings) {
     if (finding.main.severity == Severity::Note && !options.verbose) {
       continue;

@@ -32,11 +32,14 @@ void writeLineText(std::FILE* out, std::string_view line) {
   std::fputc('\n', out);
 }
 
+// The members are in file order, so a search halves them: a search of
+// every member for each line took a 1 MB patch of string members 4.5 s.
 const JsonMember* memberAt(const PatchCheck& check, std::size_t offset) {
   const auto& members = check.json.members;
-  const auto found = std::find_if(members.begin(), members.end(),
-                                  [offset](const JsonMember& m) { return m.keyOffset == offset; });
-  return found == members.end() ? nullptr : &*found;
+  const auto found =
+      std::lower_bound(members.begin(), members.end(), offset,
+                       [](const JsonMember& m, std::size_t at) { return m.keyOffset < at; });
+  return found == members.end() || found->keyOffset != offset ? nullptr : &*found;
 }
 
 void explainNoPair(std::FILE* out, std::string_view text, const PatchCheck& check,
@@ -101,7 +104,7 @@ void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
 
 void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
                   const PatchCheck& check) {
-  const LineIndex lines(text);
+  const LineIndex& lines = check.lines;
   const auto& reading = check.converter.lines;
   LastLines lastLines{};
   for (const ConverterLine& line : reading) {

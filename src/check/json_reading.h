@@ -14,8 +14,10 @@ struct JsonMember {
   std::string rawKey;         // the bytes between the key's quotes, escapes kept
   std::string key;            // the key as JSON means it, escapes decoded
   std::size_t keyOffset = 0;  // of the key's opening quote
+  std::size_t keyEnd = 0;     // past its closing quote
   JsonKind kind = JsonKind::Null;
   std::size_t valueOffset = 0;  // of the value's first byte
+  std::size_t valueEnd = 0;     // past its last byte, as the parser read it
 };
 
 struct JsonReading {
@@ -31,6 +33,12 @@ struct JsonReading {
 // Reads `text`, a whole patch. A UTF-8 byte order mark before it is passed
 // over; offsets count it all the same.
 JsonReading readJson(std::string_view text);
+
+// The end of the JSON number that starts at `start`: of the longest start
+// that JSON's grammar takes, or the words the parser takes for numbers
+// (NaN, Inf, Infinity, after a minus or not). Where the parser reads a
+// number, it ends there too.
+std::size_t jsonNumberEnd(std::string_view text, std::size_t start);
 
 // "a string", "true" and so on, for messages.
 std::string_view describeKind(JsonKind kind);

@@ -105,7 +105,11 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 class Checker {
  public:
   Checker(std::string_view text, PatchCheck& check)
-      : text_(text), check_(check), lines_(text), converter_(check.converter), json_(check.json) {
+      : text_(text),
+        check_(check),
+        lines_(check.lines),
+        converter_(check.converter),
+        json_(check.json) {
     for (const ConverterLine& line : converter_.lines) {
       if (line.meaning == LineMeaning::Known) {
         keptLines_[line.row] = &line;
@@ -302,18 +306,9 @@ class Checker {
             " characters of its line that count");
   }
 
-  // The end of the JSON number that starts at `start`; letters count, for
-  // NaN and Infinity.
+  // The end of the JSON number that starts at `start`.
   [[nodiscard]] std::size_t jsonNumberEnd(std::size_t start) const {
-    const auto isNumberChar = [](char c) {
-      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-             c == '-' || c == '+' || c == '.';
-    };
-    std::size_t end = start;
-    while (end < text_.size() && isNumberChar(text_[end])) {
-      ++end;
-    }
-    return end;
+    return ::jsonNumberEnd(text_, start);
   }
 
   // Where the number of a pair line starts: after the key's closing quote,
@@ -501,7 +496,7 @@ class Checker {
         return "its number stands past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count";
       }
-      if (jsonNumberEnd(member.valueOffset) - line->offset > kMaxScanChars) {
+      if (member.valueEnd - line->offset > kMaxScanChars) {
         return "its number runs past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count, and the start that does is no number";
       }
@@ -582,7 +577,7 @@ class Checker {
 
   std::string_view text_;
   PatchCheck& check_;
-  LineIndex lines_;
+  const LineIndex& lines_;
   const ConverterReading& converter_;
   const JsonReading& json_;
   // The line whose number the converter keeps for each row: its last.
@@ -609,7 +604,6 @@ namespace {
 
 constexpr std::size_t kCheckpoint = 1024;
 constexpr std::size_t kTabStop = 8;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -630,8 +624,8 @@ LineIndex::LineIndex(std::string_view text) : text_(text) {
 }
 
 std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t width) const {
-  if (from == 0 && text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    from = std::min(to, kByteOrderMark.size());
+  if (from == 0 && text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+    from = std::min(to, kUtf8ByteOrderMark.size());
   }
   constexpr unsigned char kContinuationMask = 0xC0;
   constexpr unsigned char kContinuation = 0x80;
@@ -664,6 +658,7 @@ PatchCheck checkPatch(std::string_view text) {
   PatchCheck check;
   check.converter = readAsConverter(text);
   check.json = readJson(text);
+  check.lines = LineIndex(text);
   Checker(text, check).run();
   return check;
 }

@@ -41,28 +41,13 @@ struct ConverterReading {
   long long unknownFields = 0;
 };
 
-struct PatchCheck {
-  ConverterReading converter;
-  JsonReading json;
-  std::vector<Finding> findings;  // in file order
-};
-
-// Checks `text`, a whole patch.
-PatchCheck checkPatch(std::string_view text);
-
-// A number the converter read, in as few significant digits as read back as
-// the same number, and at least the six of "%g": a number just past a bound
-// must not show as the bound itself, as 20000.001 would in "%g". NaN never
-// reads back as itself and ends as "nan" in the last form tried.
-std::string formatNumber(double number);
-
 // Line and column, from 1, of a byte offset, as GNU tools count them: lines
 // by newline; columns in display columns, each character one (a byte that
 // continues a UTF-8 sequence none), a tab up to the next multiple of 8, and
 // a byte order mark at the start none.
 class LineIndex {
  public:
-  explicit LineIndex(std::string_view text);
+  explicit LineIndex(std::string_view text = {});
   [[nodiscard]] std::size_t lineOf(std::size_t offset) const;
   [[nodiscard]] std::size_t columnOf(std::size_t offset) const;
   [[nodiscard]] std::size_t lineCount() const { return starts_.size(); }
@@ -78,3 +63,19 @@ class LineIndex {
   // that a column in a line of megabytes costs no more than that many bytes.
   std::vector<std::size_t> checkpoints_;
 };
+
+struct PatchCheck {
+  ConverterReading converter;
+  JsonReading json;
+  std::vector<Finding> findings;  // in file order
+  LineIndex lines;                // of the text checked
+};
+
+// Checks `text`, a whole patch.
+PatchCheck checkPatch(std::string_view text);
+
+// A number the converter read, in as few significant digits as read back as
+// the same number, and at least the six of "%g": a number just past a bound
+// must not show as the bound itself, as 20000.001 would in "%g". NaN never
+// reads back as itself and ends as "nan" in the last form tried.
+std::string formatNumber(double number);
