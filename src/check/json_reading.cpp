@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "check/json_faults.h"
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -25,8 +27,10 @@ constexpr unsigned kParseFlags =
     rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
 // The reader recurses once a level; far below the depth at which that would
-// run out of stack, and far above any patch's.
-constexpr int kMostLevels = 1000;
+// run out of stack (some 40,000 levels in 8 MiB, a fifth of that under the
+// address sanitizer), far above any patch's, and deeper than the 1,000 of
+// Python's reader, as Node's goes.
+constexpr int kMostLevels = 5000;
 
 // JSON takes the bytes below a space in a string only escaped.
 constexpr unsigned char kFirstUnescapedByte = 0x20;
@@ -51,10 +55,10 @@ class MemberCollector {
   bool Bool(bool isTrue) { return isTrue ? value(JsonKind::True, 4) : value(JsonKind::False, 5); }
   bool RawNumber(const char* /*text*/, rapidjson::SizeType length, bool /*copy*/) {
     const std::string_view number = text_.substr(end() - length, length);
-    // The parser also takes Inf, -Inf and -NaN, which Python's reader
-    // refuses; the converter reads them all the same.
-    if (number == "Inf" || number == "-Inf" || number == "-NaN") {
-      refusedWord_ = true;
+    // The parser also takes Inf, -Inf, -NaN and NaN.0, which Python's
+    // reader refuses; the converter reads them all the same.
+    if (!isNumberJsonReadersTake(number)) {
+      refusedWord_ = number;
       return false;
     }
     return value(JsonKind::Number, length);
@@ -136,8 +140,8 @@ class MemberCollector {
  public:
   // The reading was stopped at kMostLevels.
   bool tooDeep_ = false;
-  // The reading was stopped at a word for a number that JSON readers refuse.
-  bool refusedWord_ = false;
+  // The word for a number, JSON readers refuse, at which the reading stopped.
+  std::string_view refusedWord_;
 };
 
 std::string describeError(rapidjson::ParseErrorCode code) {
@@ -156,16 +160,19 @@ struct Fault {
   std::size_t offset = 0;
   // cppcheck-suppress unusedStructMember ; read as fault->text
   std::string text;
+  // cppcheck-suppress unusedStructMember ; read as fault->lenientlyReadable
+  bool lenientlyReadable = false;
 };
 
 // The reading of `json`, a copy of `text` from its start, from `base` on.
 // Gives the fault, or nothing.
+template <unsigned kFlags = kParseFlags>
 std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::size_t base,
                                JsonReading& reading) {
   PlacedStream stream(json.data() + base);
   MemberCollector collector(text, json.data(), stream, base, reading);
   rapidjson::Reader reader;
-  const rapidjson::ParseResult result = reader.Parse<kParseFlags>(stream, collector);
+  const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, collector);
   if (!result.IsError()) {
     return std::nullopt;
   }
@@ -174,10 +181,8 @@ std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::si
     return Fault{at, "nested deeper than " + std::to_string(kMostLevels) +
                          " levels, further than the checker reads"};
   }
-  if (collector.refusedWord_) {
-    return Fault{at,
-                 "invalid value: of the words for numbers, only NaN, Infinity and -Infinity are "
-                 "taken"};
+  if (!collector.refusedWord_.empty()) {
+    return Fault{at, describeRefusedNumber(collector.refusedWord_)};
   }
   // The parser calls a raw control character in a string an invalid
   // escape; most often it is the line break after a string whose closing
@@ -191,7 +196,11 @@ std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::si
                  "a control character, such as a tab, in a string, which JSON takes only "
                  "escaped"};
   }
-  return Fault{at, describeError(result.Code())};
+  JsonFault fault = describeJsonFault(text, at, result.Code());
+  if (fault.text.empty()) {
+    return Fault{at, describeError(result.Code())};
+  }
+  return Fault{fault.offset, std::move(fault.text), fault.lenientlyReadable};
 }
 
 // Whether `json` holds at `at` the escape \uXXXX of a UTF-16 unit whose
@@ -361,6 +370,34 @@ void smoothOver(std::string& json, std::size_t at) {
   }
 }
 
+// A copy of `text` to `nul`, put out of the parser's way, to read in place.
+std::string placedCopy(std::string_view text, std::size_t base, std::size_t nul) {
+  std::string json(text.substr(0, nul));
+  // The UTF-8 check takes a sequence's three bytes after its first before
+  // it looks at them, past the NUL that ends the text when the sequence
+  // is cut short; they land on these.
+  json.append(3, '\0');
+  smoothOver(json, base);
+  return json;
+}
+
+// Reads `text` again, once, allowing comments and a comma after the last
+// member or element, after a strict reading stopped at one: the members
+// are then compared all the same, so that a pair that a comment puts out
+// of the converter's sight is still reported.
+void readLeniently(std::string_view text, std::size_t base, std::size_t nul, JsonReading& reading) {
+  constexpr unsigned kLenientFlags =
+      kParseFlags | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
+  JsonReading lenient;
+  std::string json = placedCopy(text, base, nul);
+  if (parseOnce<kLenientFlags>(text, json, base, lenient) || nul != text.size()) {
+    return;
+  }
+  reading.members = std::move(lenient.members);
+  reading.rootIsObject = lenient.rootIsObject;
+  reading.parsed = true;
+}
+
 }  // namespace
 
 std::size_t jsonNumberEnd(std::string_view text, std::size_t start) {
@@ -374,12 +411,7 @@ JsonReading readJson(std::string_view text) {
   // JSON holds no NUL byte, in a string or out of one, and the reading in
   // place ends at the first: it is the fault, unless one comes before it.
   const std::size_t nul = std::min(text.find('\0'), text.size());
-  std::string json(text.substr(0, nul));
-  // The UTF-8 check takes a sequence's three bytes after its first before
-  // it looks at them, past the NUL that ends the text when the sequence
-  // is cut short; they land on these.
-  json.append(3, '\0');
-  smoothOver(json, base);
+  std::string json = placedCopy(text, base, nul);
   const auto fault = parseOnce(text, json, base, reading);
   if (nul != text.size() && (!fault || fault->offset >= nul)) {
     reading.errorOffset = nul;
@@ -389,6 +421,9 @@ JsonReading readJson(std::string_view text) {
   if (fault) {
     reading.errorOffset = fault->offset;
     reading.error = fault->text;
+    if (fault->lenientlyReadable) {
+      readLeniently(text, base, nul, reading);
+    }
     return reading;
   }
   reading.parsed = true;

@@ -21,6 +21,9 @@ struct JsonMember {
 };
 
 struct JsonReading {
+  // The members are whole: the text is JSON, or reads as JSON where comments
+  // and a comma after the last member or element are allowed, which error
+  // then tells.
   bool parsed = false;
   bool rootIsObject = false;
   // The members of the root object, in file order; for text that does not

@@ -137,7 +137,7 @@ class Checker {
     for (const ConverterLine& line : converter_.lines) {
       checkConverterLine(line);
     }
-    if (!json_.parsed) {
+    if (!json_.error.empty()) {
       add(json_.errorOffset, Severity::Warning, "this is not JSON: " + json_.error);
     }
     const bool anyPair =
@@ -248,12 +248,15 @@ class Checker {
     return found != json_.members.end() && found->keyOffset == offset ? &*found : nullptr;
   }
 
-  // The number of a pair line as the patch writes it, within the
-  // characters that count.
+  // The number of a pair line as the patch writes it, as far as the
+  // converter reads it: strtod's reach within the characters that count.
   [[nodiscard]] std::string_view writtenNumber(const ConverterLine& line) const {
     const std::size_t start = numberOffset(line);
-    const std::size_t end = std::min(jsonNumberEnd(start), line.offset + kMaxScanChars);
-    return text_.substr(start, end - start);
+    const std::size_t limit = std::min(text_.size(), line.offset + kMaxScanChars);
+    const std::string characters(text_.substr(start, limit - start));
+    char* end = nullptr;
+    std::strtod(characters.c_str(), &end);
+    return text_.substr(start, static_cast<std::size_t>(end - characters.c_str()));
   }
 
   void checkRange(const ConverterLine& line) {

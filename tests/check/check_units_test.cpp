@@ -51,15 +51,14 @@ TEST(JsonReading, RefusesWhatIsNotJsonWithTheOffsetOfTheFault) {
   };
   const std::vector<Case> cases = {
       {"", 0},
-      {"{\"a\": 1,}", 8},
-      {"{\"a\": 0x10}", 7},
+      {"{\"a\": 0x10}", 6},  // at the number that is no JSON
       {"{\"a\": 1} x", 9},
       {"{\"a\": \"\xFF\"}", 7},
       {"{\"a\": 1e400, \"b\": tru}", 21},
       {"{\"a\": \"\\ud800\", \"b\": tru}", 24},
       {std::string("{\"a\": 1}\0", 9), 8},
       {std::string("{\"a\": \"\0\"}", 10), 7},
-      {std::string(1001, '[') + std::string(1001, ']'), 1001},
+      {std::string(5001, '[') + std::string(5001, ']'), 5001},
   };
   for (const Case& each : cases) {
     const JsonReading reading = readJson(each.text);
@@ -67,6 +66,28 @@ TEST(JsonReading, RefusesWhatIsNotJsonWithTheOffsetOfTheFault) {
     EXPECT_EQ(reading.errorOffset, each.errorOffset) << each.text;
     EXPECT_FALSE(reading.error.empty()) << each.text;
   }
+}
+
+// Deeper than Python's reader goes, as Node's does.
+TEST(JsonReading, TakesFiveThousandLevels) {
+  const JsonReading reading = readJson(std::string(5000, '[') + std::string(5000, ']'));
+  EXPECT_TRUE(reading.parsed) << reading.error;
+}
+
+// A comment or a comma after the last member is no JSON, but the members
+// are read all the same, as a lenient reader reads them.
+TEST(JsonReading, ReadsPastACommentOrATrailingCommaAndTellsTheFirst) {
+  const JsonReading reading = readJson("{\"a\": 1, // x\n \"b\": [2,],\n}");
+  EXPECT_TRUE(reading.parsed);
+  EXPECT_EQ(reading.errorOffset, 9U);
+  EXPECT_EQ(reading.error, "a comment, which JSON does not allow; remove it");
+  ASSERT_EQ(reading.members.size(), 2U);
+  EXPECT_EQ(reading.members[1].keyOffset, 15U);
+  EXPECT_EQ(reading.members[1].kind, JsonKind::Array);
+  // Any other fault after it leaves the members as far as the fault.
+  const JsonReading cut = readJson("{\"a\": 1, // x\n \"b\": 01}");
+  EXPECT_FALSE(cut.parsed);
+  EXPECT_EQ(cut.errorOffset, 9U);
 }
 
 TEST(JsonReading, NamesANulByteAsTheFault) {

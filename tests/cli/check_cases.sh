@@ -70,7 +70,7 @@ t 1 '' "p.json:2:18: warning: osc0_active is true, $leaves_out; write 1 for true
 
 # Numbers the converter does not see: after a carriage return alone, after
 # a brace behind a byte order mark, with a key that ends in an escaped quote
-t 1 '' "p.json:2:21: $unseen osc1_gain: $lone_cr\n"  'printf "{\n  \"osc0_gain\": 1,\r  \"osc1_gain\": 2,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:19: $unseen osc1_detune: another pair stands before it on the line, and only the first counts\np.json:2:39: $unseen osc1_gain: $lone_cr\n"  'printf "{\n  \"osc0_gain\": 1, \"osc1_detune\": 3,\r  \"osc1_gain\": 2,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:1:2: $unseen osc0_gain: it stands after a brace on the same line\n"  'printf "\xEF\xBB\xBF{\"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:2:3: warning: the converter does not see 'osc0_gain\\\\\"', an unknown field that it would refuse: its key holds an escaped quote, where the converter ends the key; did you mean 'osc0_gain'?\n"  'printf "{\n  \"osc0_gain\\\\\"\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 # Numbers the converter does not see: after a brace, after another pair,
@@ -131,13 +131,42 @@ t 1 "p.json:1: {\n    no pair: the line starts with '{', not with a quote\np.jso
 # one or two edits from a name
 t 1 '' "p.json:2:3: warning: 'osc0_gian' is no parameter, and its value is a string, so the converter passes it over in silence; did you mean 'osc0_gain'?\np.json:3:3: warning: 'filter_activ' is no parameter, and its value is true, so the converter passes it over in silence; did you mean 'filter_active'?\n"  'printf "{\n  \"osc0_gian\": \"1\",\n  \"filter_activ\": true,\n  \"name\": \"osc0_gain\",\n  \"master_volum\": \"loud\",\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
-# Text that is not JSON, though the converter reads it
-t 1 '' "p.json:4:1: warning: this is not JSON: missing a name for object member\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1,\n}\n" > p.json; tarnvox-check p.json'
-# The words for numbers that Python's reader refuses, though the parser and
-# the converter take them; in a flag no range warns of them
-not_a_word='warning: this is not JSON: invalid value: of the words for numbers, only NaN, Infinity and -Infinity are taken'
-t 1 '' "p.json:2:18: $not_a_word\n"  'printf "{\n  \"osc0_active\": Inf,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
-t 1 '' "p.json:3:20: $not_a_word\n"  'printf "{\n  \"osc0_active\": Infinity,\n  \"filter_active\": -NaN,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+# Text that is not JSON, though the converter reads it, in words with the
+# fix. not_json KEY VALUE LINE:COLUMN TEXT: {"KEY": VALUE, then the level
+# source} gives that one report.
+not_json() {
+  t 1 '' "p.json:$3: warning: this is not JSON: $4\n" "printf '{\\n  \"$1\": %s,\\n  \"voice_levelSource\": 1\\n}\\n' '$2' > p.json; tarnvox-check p.json"
+}
+not_json osc0_gain 1,5 2:17 "'1,5' has a decimal comma, which JSON takes for the end of the member, and the converter reads 1; write 1.5"
+not_json osc0_gain 01 2:16 "'01' has a leading zero, which JSON does not allow; write 1"
+not_json osc0_gain 007.5e-1 2:16 "'007.5e-1' has a leading zero, which JSON does not allow; write 7.5e-1"
+not_json osc0_detune -012 2:18 "'-012' has a leading zero, which JSON does not allow; write -12"
+not_json osc0_waveform 0x10 2:20 "'0x10' is a hexadecimal number, which JSON does not allow; write it in decimal, 16"
+not_json osc0_gain +1 2:16 "'+1' has a leading plus, which JSON does not allow; write 1"
+not_json osc0_gain .5 2:16 "'.5' has no digit before its point, which JSON requires; write 0.5"
+not_json osc0_gain 1. 2:16 "'1.' ends at its point, and JSON wants a digit after it; write 1.0"
+not_json osc0_gain 2E 2:16 "'2E' has an exponent without digits, which JSON does not allow; write 2E0"
+not_json osc0_gain 2e- 2:16 "'2e-' has an exponent without digits, which JSON does not allow; write 2e-0"
+t 1 '' "p.json:2:3: warning: this is not JSON: a string in single quotes, which JSON does not allow; write double quotes\n"  'printf "{\n  \x27osc0_gain\x27: 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:3:25: warning: this is not JSON: a comma after the last member, which JSON does not allow; remove it\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1,\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:2:16: warning: this is not JSON: a comma after the last element, which JSON does not allow; remove it\n"  'printf "{\n  \"tags\": [1, 2, ],\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:4:1: warning: this is not JSON: the patch ends inside an object; is its closing '}' missing?\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:3:15: warning: this is not JSON: the patch ends inside a string; is its closing quote missing?\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"name\": \"abc" > p.json; tarnvox-check p.json'
+# A comment is no JSON, nor is the comma after the last member; members
+# are still compared as a reader that allows them reads them, so a pair
+# that a comment puts out of the converter's sight is reported
+t 1 '' "p.json:2:3: warning: this is not JSON: a comment, which JSON does not allow; remove it\np.json:4:13: $unseen osc1_gain: its line starts with '/', not with its key\n"  'printf "{\n  // the lead of the demo\n  \"osc0_gain\": 1,\n  /* old */ \"osc1_gain\": 2,\n  \"voice_levelSource\": 1,\n}\n" > p.json; tarnvox-check p.json'
+# Of the words for numbers, JSON readers take NaN, Infinity and -Infinity
+# alone, though the parser and the converter take more; in a flag no range
+# warns of them, in a gain the converter's infinity is told too
+not_a_word="is no number that JSON readers take: of the words for numbers, they take NaN, Infinity and -Infinity, and only alone"
+for word in Inf -Inf -NaN NaN.0 Infinity.0 NaNe1 Inf.0 -NaN.0 -Infinity.5e3; do
+  not_json osc0_active "$word" 2:18 "'$word' $not_a_word"
+done
+t 1 '' "p.json:2:16: warning: osc0_gain Infinity is infinite, so the device gets 255\np.json:2:16: warning: this is not JSON: 'Infinity.0' $not_a_word\n"  'printf "{\n  \"osc0_gain\": Infinity.0,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+t 0 '' ''  'printf "{\n  \"osc0_active\": NaN,\n  \"filter_active\": Infinity,\n  \"lfo0_active\": -Infinity,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
+# Nested deeper than Python's reader goes, as Node's does
+t 0 '' ''  'printf "{\n  \"osc0_gain\": 1,\n  \"deep\": %s%s,\n  \"voice_levelSource\": 1\n}\n" "$(printf "%1001s" "" | tr " " "[")" "$(printf "%1001s" "" | tr " " "]")" > p.json; tarnvox-check p.json'
 
 # A string left open ends at its line break; a tab in a string is a control
 # character too, and a backslash before a letter JSON does not escape is no
