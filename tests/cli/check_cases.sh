@@ -55,6 +55,7 @@ t 1 '' "p.json:1:1: $no_pair: its lines end in a carriage return alone, which th
 t 1 '' "p.json:1:1: $no_pair\np.json:2:3: $unseen osc0_gain: its line starts with ',', not with its key\np.json:3:3: $unseen voice_levelSource: its line starts with ',', not with its key\n"  'printf "{ \"name\": \"x\"\n, \"osc0_gain\": 2\n, \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:1:1: $no_pair\np.json:4:6: $unseen osc0_gain: its line starts with ']', not with its key\n"  'printf "{\n  \"tags\": [\n    \"a\"\n  ], \"osc0_gain\": 2\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:1:1: warning: this is not JSON: invalid value\np.json:1:1: $no_pair: it is UTF-16, and the converter reads UTF-8\n"  'printf "{\n \"osc0_gain\": 1\n}\n" | iconv -t UTF-16 > p.json; tarnvox-check p.json'
+t 1 '' "p.json:1:1: warning: this is not JSON: invalid value\np.json:1:1: $no_pair: it is UTF-16, and the converter reads UTF-8\n"  '{ printf "\xFE\xFF"; printf "{\n \"osc0_gain\": 1\n}\n" | iconv -t UTF-16BE; } > p.json; tarnvox-check p.json'
 t 1 '' "p.json:1:1: $no_pair: it holds NUL bytes, as a UTF-16 file does\np.json:1:2: warning: this is not JSON: a NUL byte, which JSON does not allow\n"  'printf "{\n \"osc0_gain\": 1\n}\n" | iconv -t UTF-16LE > p.json; tarnvox-check p.json'
 t 1 '' "p.txt:1:1: warning: this is not JSON: invalid value\np.txt:1:1: $no_pair: it is not JSON\n"  'printf "osc0_gain = 1\nosc1_gain = 2\n" > p.txt; tarnvox-check p.txt'
 
@@ -80,6 +81,9 @@ t 1 '' "p.json:1:2: $unseen osc0_gain: it stands after a brace on the same line\
 # otherwise refuse; a passed-over field there is no matter, nor a key too
 # long to be read
 t 1 '' "p.json:1:2: warning: the converter does not see 'osc0_gian', an unknown field that it would refuse: it stands after a brace on the same line; did you mean 'osc0_gain'?\np.json:3:19: warning: the converter does not see 'wobble', an unknown field that it would refuse: another pair stands before it on the line, and only the first counts\n"  'printf "{\"osc0_gian\": 1,\n  \"osc0_gain\": 1,\n  \"lfo0_rate\": 2, \"wobble\": 3,\n  \"voice_levelSource\": 1, \"master_volume\": 1, \"%s\": 5\n}\n" "$(printf "%128s" "" | tr " " k)" > p.json; tarnvox-check p.json' 
+# A key of 127 bytes, the longest the converter reads, is one it would
+# refuse where it sees it
+t 1 '' "p.json:2:27: warning: the converter does not see '$(printf "%127s" "" | tr " " k)', an unknown field that it would refuse: another pair stands before it on the line, and only the first counts\n"  'printf "{\n  \"voice_levelSource\": 1, \"%s\": 5\n}\n" "$(printf "%127s" "" | tr " " k)" > p.json; tarnvox-check p.json'
 # A number cut by the end of the characters that count, one past it, and
 # one that ends at the last of them
 t 1 '' "p.json:2:510: warning: the converter reads only '0.12' of osc0_gain's '0.123456789': the number runs past the 511 characters of its line that count\np.json:3:3: $unseen osc1_gain: its number stands past the 511 characters of its line that count\n"  'printf "{\n  \"osc0_gain\":%s0.123456789,\n  \"osc1_gain\":%s1,\n  \"osc1_detune\":%s5,\n  \"voice_levelSource\": 1\n}\n" "$(printf "%495s" "")" "$(printf "%499s" "")" "$(printf "%496s" "")" > p.json; tarnvox-check p.json'
@@ -179,6 +183,13 @@ t 1 '' "p.json:2:14: warning: this is not JSON: invalid escape character in stri
 t 1 '' "check/node.json:1:1: error: the label '9bass' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\n"  'tarnvox-check --label 9bass check/node.json'
 t 1 '' "check/node.json:1:1: error: the label 'my bass' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\n"  'tarnvox-check "--label=my bass" check/node.json'
 t 0 '' ''  'tarnvox-check --label _Bass2 check/node.json'
+# The ends of each range of letters and digits, and the bytes just past them
+for label in a z A Z _0 _9; do
+  t 0 '' ''  "tarnvox-check --label $label check/node.json"
+done
+for label in '@' '[' '`' '{' '_/' '_:'; do
+  t 1 '' "check/node.json:1:1: error: the label '$label' is not one the assembler takes: a label starts with a letter or an underscore and holds only letters, digits and underscores\n"  "tarnvox-check --label '$label' check/node.json"
+done
 
 # Lines far into a patch, past the reader's first block of 64 KiB
 t 1 '' "p.json:7005:3: error: unknown field 'bogus': the converter refuses the whole patch\n"  '{ echo "{"; echo "  \"tags\": ["; yes "    \"pad\"," | head -n 7000; echo "    \"warm\""; echo "  ],"; echo "  \"bogus\": 1,"; echo "  \"voice_levelSource\": 1"; echo "}"; } > p.json; tarnvox-check p.json'
@@ -192,6 +203,12 @@ t 0 '' ''  'cp check/node.json ./--explain; tarnvox-check -- --explain'
 # The listing of --explain
 t 1 @check_explain_bass.txt "bass.json:1:1: $level_note\nbass.json:7:18: warning: osc0_active is true, $leaves_out; write 1 for true\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'tarnvox-check --explain bass.json'
 t 1 @check_explain_mixed.txt "p.json:3:3: error: unknown field 'bogus': the converter refuses the whole patch\np.json:6:3: warning: 'osc0_gain' comes again\np.json:2:3: note: the earlier 'osc0_gain' is here\ntarnvox-check: 1 error, 1 warning, 1 note\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"bogus\": 2,\n\n  \"x\": \"%s\",\n  \"osc0_gain\": 2\n}" "$(printf "%200s" "" | tr " " y)" > p.json; tarnvox-check --explain p.json'
+
+# Lines with a tab or starting with a byte from 0x7F up, shown as they
+# stand; a row followed by a passed-over and an unknown field is still the
+# row's last line
+t 1 @check_explain_bytes.txt "p.json:1:1: $level_note\np.json:3:1: warning: this is not JSON: missing a name for object member\ntarnvox-check: 0 errors, 1 warning, 1 note\n"  'printf "{\n\t\"osc0_waveform\":\t2,\n\x7F\n\xC3\xA9 x\n}\n" > p.json; tarnvox-check --explain p.json'
+t 1 @check_explain_passed_over.txt "p.json:5:3: error: unknown field 'bogus': the converter refuses the whole patch\ntarnvox-check: 1 error, 0 warnings, 0 notes\n"  'printf "{\n  \"osc0_waveform\": 2,\n  \"master_volume\": 1,\n  \"osc0_gain\": 1,\n  \"bogus\": 3\n}\n" > p.json; tarnvox-check --explain p.json'
 
 # Usage
 t 2 '' "tarnvox-check: no patch named\nTry 'tarnvox-check --help'.\n"  'tarnvox-check'
