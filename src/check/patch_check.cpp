@@ -97,7 +97,9 @@ std::string shownByte(char c) {
     std::snprintf(buffer, sizeof buffer, "\\x%02X", byte);
     return buffer;
   }
-  return std::string(1, c);
+  std::string shown;
+  shown += c;
+  return shown;
 }
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
