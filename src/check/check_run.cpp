@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "check/explain.h"
 #include "check/patch_check.h"
 #include "output_file.h"
@@ -146,10 +148,21 @@ bool isAssemblerLabel(std::string_view label) {
 // The whole of `stream`, or false after a read error. A buffer of 64 KiB,
 // cleared when made, cost a typical check a fifth of its instructions
 // (callgrind: 131,000 of 706,000); the string grows instead by pieces that
-// double, so that only what the patch needs is cleared.
+// double, so that only what the patch needs is cleared. A regular file's
+// size is known, and the string is made that large at once: grown by
+// doubling, a 50 MB patch held 100 MB, and 150 MB while it was copied.
 bool readAll(std::FILE* stream, std::string& text) {
+  struct stat status {};
+  if (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    text.reserve(static_cast<std::size_t>(status.st_size) + 1);
+  }
   std::size_t used = 0;
   for (std::size_t piece = 4096;; piece = std::min(piece * 2, std::size_t{1} << 20U)) {
+    // What was reserved is filled first, to its end: a file that did not
+    // grow is then read whole, and its end found, by the first piece.
+    if (text.capacity() > used) {
+      piece = std::max(piece, text.capacity() - used);
+    }
     text.resize(used + piece);
     const std::size_t got = std::fread(text.data() + used, 1, piece, stream);
     used += got;
