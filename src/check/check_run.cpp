@@ -1,16 +1,16 @@
 #include "check/check_run.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <charconv>
-#include <iterator>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "check/explain.h"
 #include "check/patch_check.h"

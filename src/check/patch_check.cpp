@@ -17,8 +17,10 @@
 namespace {
 
 // The converter's reading of `text`, by the library's own loop.
-ConverterReading readAsConverter(std::string_view text) {
+// The reader gives a window for each line, so `lineCount` windows at most.
+ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
   ConverterReading reading;
+  reading.lines.reserve(lineCount);
   // fmemopen wants a writable buffer even to read; "r" never writes to it.
   static char empty = '\0';
   char* bytes = text.empty() ? &empty : const_cast<char*>(text.data());  // NOLINT
@@ -29,13 +31,14 @@ ConverterReading readAsConverter(std::string_view text) {
   LineReader reader(stream);
   reading.unknownFields =
       readPatchLines(reader, reading.values,
-                     [&reader, &reading](std::string_view window, const ScannedPair& pair,
-                                         LineMeaning meaning, std::size_t row) {
+                     [&reader, &reading, text](std::string_view window, const ScannedPair& pair,
+                                               LineMeaning meaning, std::size_t row) {
                        ConverterLine line;
                        line.offset = reader.offsetOf(window.data());
                        line.meaning = meaning;
                        if (meaning != LineMeaning::NoPair) {
-                         line.key = std::string(pair.key);
+                         // The window starts at the key's opening quote.
+                         line.key = text.substr(line.offset + 1, pair.key.size());
                          line.number = pair.number;
                          line.row = row;
                        }
@@ -139,7 +142,7 @@ class Checker {
     }
     const int byte = scaleValue(row.kind, row.low, row.high, line.number);
     add(numberOffset(line), Severity::Warning,
-        line.key + " " + formatNumber(line.number) + " lies outside " +
+        std::string(line.key) + " " + formatNumber(line.number) + " lies outside " +
             formatNumber(range->lowest) + " to " + formatNumber(range->highest) +
             ", so the device gets " + std::to_string(byte));
   }
@@ -155,7 +158,7 @@ class Checker {
     }
     add(start, Severity::Warning,
         "the converter reads only " + quoted(text_.substr(start, limit - start)) + " of " +
-            line.key + "'s " + quoted(text_.substr(start, end - start)) +
+            std::string(line.key) + "'s " + quoted(text_.substr(start, end - start)) +
             ": the number runs past the " + std::to_string(kMaxScanChars) +
             " characters of its line that count");
   }
@@ -286,7 +289,8 @@ class Checker {
       case JsonKind::Number:
         if (anyPair && !seenByConverter(member.keyOffset)) {
           add(member.keyOffset, Severity::Warning,
-              "the converter does not see " + member.rawKey + ": " + whyUnseen(member));
+              "the converter does not see " + std::string(member.rawKey) + ": " +
+                  whyUnseen(member));
         }
         return;
       case JsonKind::True:
@@ -305,7 +309,7 @@ class Checker {
   }
 
   static std::string notANumber(const JsonMember& member) {
-    return member.rawKey + " is " + std::string(describeKind(member.kind)) +
+    return std::string(member.rawKey) + " is " + std::string(describeKind(member.kind)) +
            ", not a number, so the converter leaves the row out";
   }
 
@@ -358,7 +362,7 @@ class Checker {
         continue;
       }
       add(line.offset, Severity::Warning,
-          "the converter takes " + line.key + " from inside a nested value; " +
+          "the converter takes " + std::string(line.key) + " from inside a nested value; " +
               relationToTopLevel(line, topLevelLines[line.row]));
     }
   }
@@ -420,9 +424,11 @@ std::size_t LineIndex::columnOf(std::size_t offset) const {
 
 PatchCheck checkPatch(std::string_view text) {
   PatchCheck check;
-  check.converter = readAsConverter(text);
-  check.json = readJson(text);
+  // The JSON reading first: its copy of the text is gone before the
+  // converter's reading takes its room.
   check.lines = LineIndex(text);
+  check.json = readJson(text);
+  check.converter = readAsConverter(text, check.lines.lineCount());
   Checker(text, check).run();
   return check;
 }

@@ -30,7 +30,7 @@ struct Finding {
 struct ConverterLine {
   std::size_t offset = 0;  // of the window's first byte
   LineMeaning meaning = LineMeaning::NoPair;
-  std::string key;  // for a pair
+  std::string_view key;  // for a pair: a view into the text checked
   double number = 0.0;
   std::size_t row = 0;  // for a Known pair
 };
@@ -62,7 +62,7 @@ struct PatchCheck {
   LineIndex lines;                // of the text checked
 };
 
-// Checks `text`, a whole patch.
+// Checks `text`, a whole patch, which must outlive the check.
 PatchCheck checkPatch(std::string_view text);
 
 // A number the converter read, in as few significant digits as read back as
