@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
-#include <unordered_map>
 
 #include "check/edit_distance.h"
 #include "level_source_default.h"
@@ -64,6 +64,48 @@ std::string didYouMean(std::string_view key) {
   }
   return "; did you mean " + quoted(mappings[*nearest].name) + "?";
 }
+
+// Where each key stood last, for the next time it comes: member indices in
+// one array, found by open addressing. A node of std::unordered_map for
+// each of a million members cost 60 MB and a quarter of the check's time.
+class LastMembers {
+ public:
+  explicit LastMembers(const std::vector<JsonMember>& members)
+      : members_(members), slots_(slotCount(members.size()), kEmpty) {}
+
+  // The member that had the key of member `index` last, which is now that
+  // member; or none the first time.
+  const JsonMember* replace(std::size_t index) {
+    const std::string_view key = members_[index].key;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>{}(key)&mask;; slot = (slot + 1) & mask) {
+      if (slots_[slot] == kEmpty) {
+        slots_[slot] = index;
+        return nullptr;
+      }
+      if (members_[slots_[slot]].key == key) {
+        const JsonMember* earlier = &members_[slots_[slot]];
+        slots_[slot] = index;
+        return earlier;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+
+  // A power of two, at least twice the members: half the slots stay empty.
+  static std::size_t slotCount(std::size_t members) {
+    std::size_t count = 1;
+    while (count < 2 * members) {
+      count *= 2;
+    }
+    return count;
+  }
+
+  const std::vector<JsonMember>& members_;
+  std::vector<std::size_t> slots_;
+};
 
 class Checker {
  public:
@@ -231,15 +273,14 @@ class Checker {
     // Where each key stood last, for the next time it comes. Keys are
     // compared as JSON means them: "osc0\u005fgain" comes again after
     // "osc0_gain", and a JSON reader keeps its value.
-    std::unordered_map<std::string_view, const JsonMember*> lastMembers;
-    for (const JsonMember& member : json_.members) {
-      const auto [earlier, isFirst] = lastMembers.try_emplace(member.key, &member);
-      if (!isFirst) {
+    LastMembers lastMembers(json_.members);
+    for (std::size_t index = 0; index < json_.members.size(); ++index) {
+      const JsonMember& member = json_.members[index];
+      if (const JsonMember* earlier = lastMembers.replace(index)) {
         Finding& finding =
             add(member.keyOffset, Severity::Warning, quoted(member.rawKey) + " comes again");
-        finding.notes.push_back({earlier->second->keyOffset, Severity::Note,
-                                 "the earlier " + quoted(earlier->second->rawKey) + " is here"});
-        earlier->second = &member;
+        finding.notes.push_back({earlier->keyOffset, Severity::Note,
+                                 "the earlier " + quoted(earlier->rawKey) + " is here"});
       }
       if (findMappingByName(member.rawKey)) {
         checkParameter(member, anyPair);
