@@ -67,7 +67,6 @@ class MemberCollector {
     if (depth_ == 1) {
       const std::size_t quote = openingQuote(text);
       pending_.keyOffset = quote;
-      pending_.keyEnd = end();
       pending_.rawKey = text_.substr(quote + 1, end() - quote - 2);
       const std::string_view key(text, length);
       if (key == pending_.rawKey) {

@@ -9,19 +9,20 @@
 #include <string_view>
 #include <vector>
 
-enum class JsonKind { Number, True, False, Null, String, Object, Array };
+// A byte, so that a member takes 64 bytes.
+enum class JsonKind : unsigned char { Number, True, False, Null, String, Object, Array };
 
 // The views point into the text read, or for a key with escapes into the
 // reading's own decodedKeys: a member costs no allocation of its own, and a
 // million of them no more than the patch's size.
 struct JsonMember {
-  std::string_view rawKey;    // the bytes between the key's quotes, escapes kept
-  std::string_view key;       // the key as JSON means it, escapes decoded
-  std::size_t keyOffset = 0;  // of the key's opening quote
-  std::size_t keyEnd = 0;     // past its closing quote
-  JsonKind kind = JsonKind::Null;
+  std::string_view rawKey;      // the bytes between the key's quotes, escapes kept
+  std::string_view key;         // the key as JSON means it, escapes decoded
+  std::size_t keyOffset = 0;    // of the key's opening quote, which ends
+                                // at keyOffset + rawKey.size() + 2
   std::size_t valueOffset = 0;  // of the value's first byte
   std::size_t valueEnd = 0;     // past its last byte, as the parser read it
+  JsonKind kind = JsonKind::Null;
 };
 
 struct JsonReading {

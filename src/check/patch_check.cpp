@@ -40,7 +40,7 @@ ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
                          // The window starts at the key's opening quote.
                          line.key = text.substr(line.offset + 1, pair.key.size());
                          line.number = pair.number;
-                         line.row = row;
+                         line.row = static_cast<std::uint32_t>(row);
                        }
                        reading.lines.push_back(std::move(line));
                      });
@@ -68,6 +68,7 @@ std::string didYouMean(std::string_view key) {
 // Where each key stood last, for the next time it comes: member indices in
 // one array, found by open addressing. A node of std::unordered_map for
 // each of a million members cost 60 MB and a quarter of the check's time.
+// Indices of 32 bits: a patch of 2^32 members would be some 24 GB.
 class LastMembers {
  public:
   explicit LastMembers(const std::vector<JsonMember>& members)
@@ -79,32 +80,28 @@ class LastMembers {
     const std::string_view key = members_[index].key;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = std::hash<std::string_view>{}(key)&mask;; slot = (slot + 1) & mask) {
-      if (slots_[slot] == kEmpty) {
-        slots_[slot] = index;
-        return nullptr;
-      }
-      if (members_[slots_[slot]].key == key) {
-        const JsonMember* earlier = &members_[slots_[slot]];
-        slots_[slot] = index;
-        return earlier;
+      const std::uint32_t held = slots_[slot];
+      if (held == kEmpty || members_[held].key == key) {
+        slots_[slot] = static_cast<std::uint32_t>(index);
+        return held == kEmpty ? nullptr : &members_[held];
       }
     }
   }
 
  private:
-  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
 
-  // A power of two, at least twice the members: half the slots stay empty.
+  // A power of two, with a third of the slots or more left empty.
   static std::size_t slotCount(std::size_t members) {
     std::size_t count = 1;
-    while (count < 2 * members) {
+    while (count < members + members / 2 + 1) {
       count *= 2;
     }
     return count;
   }
 
   const std::vector<JsonMember>& members_;
-  std::vector<std::size_t> slots_;
+  std::vector<std::uint32_t> slots_;
 };
 
 class Checker {

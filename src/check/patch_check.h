@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +28,13 @@ struct Finding {
 };
 
 // What the converter made of one window, as its reader gave it.
+// 40 bytes, kept for every line of the patch.
 struct ConverterLine {
   std::size_t offset = 0;  // of the window's first byte
-  LineMeaning meaning = LineMeaning::NoPair;
-  std::string_view key;  // for a pair: a view into the text checked
+  std::string_view key;    // for a pair: a view into the text checked
   double number = 0.0;
-  std::size_t row = 0;  // for a Known pair
+  std::uint32_t row = 0;  // for a Known pair
+  LineMeaning meaning = LineMeaning::NoPair;
 };
 
 struct ConverterReading {
