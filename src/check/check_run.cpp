@@ -239,14 +239,13 @@ bool checkOne(const char* argument, const Options& options, Counts& counts) {
     std::fprintf(stderr, "tarnvox-check: cannot read %s: %s\n", path, std::strerror(error));
     return false;
   }
-  const PatchCheck check = checkPatch(text);
-  const LineIndex& lines = check.lines;
-  for (const Finding& finding : check.findings) {
-    report(path, lines, finding.main, counts);
+  PatchCheck check;
+  checkPatch(text, check, [path, &counts](const PatchCheck& checked, const Finding& finding) {
+    report(path, checked.lines, finding.main, counts);
     for (const Diagnostic& note : finding.notes) {
-      report(path, lines, note, counts);
+      report(path, checked.lines, note, counts);
     }
-  }
+  });
   if (options.explain) {
     explainPatch(stdout, path, text, check);
   }

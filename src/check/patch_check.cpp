@@ -111,18 +111,79 @@ class Checker {
         check_(check),
         lines_(check.lines),
         converter_(check.converter),
-        json_(check.json) {}
+        json_(check.json),
+        lastMembers_(check.json.members) {}
 
-  void run() {
-    for (const ConverterLine& line : converter_.lines) {
-      checkConverterLine(line);
+  // Hands each finding to `sink` in file order. Each kind of check below
+  // goes through its lines or members in file order and finds nothing
+  // before the one it is at, so they take turns by where they stand, and
+  // what was found before the next one's place is handed out: no finding
+  // is kept longer. Kept all and sorted, they were 19 bytes for each byte
+  // of a 50 MB patch with a finding on every line. At the same place, the
+  // kinds keep their order: the converter's lines, what concerns the whole
+  // patch, the members, the nested pairs, the older-patch note.
+  void run(const FindingSink& sink) {
+    sink_ = &sink;
+    anyPair_ =
+        std::any_of(converter_.lines.begin(), converter_.lines.end(),
+                    [](const ConverterLine& line) { return line.meaning != LineMeaning::NoPair; });
+    std::vector<Finding> whole;
+    into_ = &whole;
+    checkWhole();
+    into_ = &pending_;
+    if (json_.parsed) {
+      findTopLevelLines();
     }
+    const std::vector<ConverterLine>& lines = converter_.lines;
+    const std::size_t memberCount = json_.parsed ? json_.members.size() : 0;
+    const std::size_t nestedCount = json_.parsed ? lines.size() : 0;
+    bool noteLeft = converter_.values.defaultedRow.has_value();
+    std::array<std::size_t, 5> at{};  // how far each kind went
+    for (;;) {
+      constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+      const std::array<std::size_t, 5> next = {
+          at[0] < lines.size() ? lines[at[0]].offset : kEnd,
+          at[1] < whole.size() ? whole[at[1]].main.offset : kEnd,
+          at[2] < memberCount ? json_.members[at[2]].keyOffset : kEnd,
+          at[3] < nestedCount ? lines[at[3]].offset : kEnd,
+          noteLeft ? 0 : kEnd,
+      };
+      const auto kind =
+          static_cast<std::size_t>(std::min_element(next.begin(), next.end()) - next.begin());
+      if (next[kind] == kEnd) {
+        break;
+      }
+      handOutBefore(next[kind]);
+      switch (kind) {
+        case 0:
+          checkConverterLine(lines[at[0]]);
+          break;
+        case 1:
+          insert(std::move(whole[at[1]]));
+          break;
+        case 2:
+          checkMember(at[2]);
+          break;
+        case 3:
+          checkNested(lines[at[3]]);
+          break;
+        default:
+          checkDefaulted();
+          noteLeft = false;
+          break;
+      }
+      ++at[kind];
+    }
+    handOutBefore(static_cast<std::size_t>(-1));
+  }
+
+ private:
+  // What concerns the whole patch.
+  void checkWhole() {
     if (!json_.parsed) {
       add(json_.errorOffset, Severity::Warning, "this is not JSON: " + json_.error);
     }
-    const bool anyPair =
-        std::any_of(converter_.lines.begin(), converter_.lines.end(),
-                    [](const ConverterLine& line) { return line.meaning != LineMeaning::NoPair; });
+    const bool anyPair = anyPair_;
     // A patch without a number for the converter, such as one that holds
     // only its name, gives the same table either way.
     if (!anyPair && (!json_.parsed ||
@@ -135,25 +196,39 @@ class Checker {
     if (json_.parsed && !json_.rootIsObject) {
       add(0, Severity::Warning, "this JSON is no object, so it names no parameter");
     }
-    if (json_.parsed) {
-      checkMembers(anyPair);
-      checkNested();
-    }
+  }
+
+  void checkDefaulted() {
     if (const auto defaulted = converter_.values.defaultedRow) {
       add(0, Severity::Note,
           "the converter reads no " + std::string(mappings[*defaulted].name) +
               " here, so it supplies " + std::to_string(converter_.values.rows[*defaulted].value) +
               ", marked as predating the parameter");
     }
-    std::stable_sort(
-        check_.findings.begin(), check_.findings.end(),
-        [](const Finding& a, const Finding& b) { return a.main.offset < b.main.offset; });
   }
 
- private:
+  // Keeps the findings waiting in file order, a later one at the same
+  // place after the earlier.
+  Finding& insert(Finding finding) {
+    const auto place = std::upper_bound(
+        into_->begin(), into_->end(), finding.main.offset,
+        [](std::size_t offset, const Finding& each) { return offset < each.main.offset; });
+    return *into_->insert(place, std::move(finding));
+  }
+
   Finding& add(std::size_t offset, Severity severity, std::string text) {
-    check_.findings.push_back({{offset, severity, std::move(text)}, {}});
-    return check_.findings.back();
+    return insert({{offset, severity, std::move(text)}, {}});
+  }
+
+  // Hands out the findings that stand before `offset`.
+  void handOutBefore(std::size_t offset) {
+    const auto end = std::find_if(pending_.begin(), pending_.end(), [offset](const Finding& each) {
+      return each.main.offset >= offset;
+    });
+    for (auto each = pending_.begin(); each != end; ++each) {
+      (*sink_)(check_, *each);
+    }
+    pending_.erase(pending_.begin(), end);
   }
 
   void checkConverterLine(const ConverterLine& line) {
@@ -266,26 +341,23 @@ class Checker {
     return &*found;
   }
 
-  void checkMembers(bool anyPair) {
-    // Where each key stood last, for the next time it comes. Keys are
-    // compared as JSON means them: "osc0\u005fgain" comes again after
-    // "osc0_gain", and a JSON reader keeps its value.
-    LastMembers lastMembers(json_.members);
-    for (std::size_t index = 0; index < json_.members.size(); ++index) {
-      const JsonMember& member = json_.members[index];
-      if (const JsonMember* earlier = lastMembers.replace(index)) {
-        Finding& finding =
-            add(member.keyOffset, Severity::Warning, quoted(member.rawKey) + " comes again");
-        finding.notes.push_back({earlier->keyOffset, Severity::Note,
-                                 "the earlier " + quoted(earlier->rawKey) + " is here"});
-      }
-      if (findMappingByName(member.rawKey)) {
-        checkParameter(member, anyPair);
-      } else if (member.kind == JsonKind::Number) {
-        checkUnseenUnknown(member, anyPair);
-      } else {
-        checkLikelyTypo(member);
-      }
+  // Keys are compared as JSON means them: "osc0\u005fgain" comes again
+  // after "osc0_gain", and a JSON reader keeps its value.
+  void checkMember(std::size_t index) {
+    const JsonMember& member = json_.members[index];
+    const bool anyPair = anyPair_;
+    if (const JsonMember* earlier = lastMembers_.replace(index)) {
+      Finding& finding =
+          add(member.keyOffset, Severity::Warning, quoted(member.rawKey) + " comes again");
+      finding.notes.push_back({earlier->keyOffset, Severity::Note,
+                               "the earlier " + quoted(earlier->rawKey) + " is here"});
+    }
+    if (findMappingByName(member.rawKey)) {
+      checkParameter(member, anyPair);
+    } else if (member.kind == JsonKind::Number) {
+      checkUnseenUnknown(member, anyPair);
+    } else {
+      checkLikelyTypo(member);
     }
   }
 
@@ -378,31 +450,32 @@ class Checker {
     return "its line does not start with its key";
   }
 
-  // Pairs that the converter takes from lines that hold no top-level key.
-  void checkNested() {
-    std::vector<std::size_t> topLevelKeys;
-    topLevelKeys.reserve(json_.members.size());
-    // In file order, so sorted.
-    std::transform(json_.members.begin(), json_.members.end(), std::back_inserter(topLevelKeys),
-                   [](const JsonMember& member) { return member.keyOffset; });
-    const auto isTopLevel = [&topLevelKeys](std::size_t offset) {
-      return std::binary_search(topLevelKeys.begin(), topLevelKeys.end(), offset);
-    };
-    // Each row's top-level lines, in file order.
-    std::array<std::vector<std::size_t>, kMappingCount> topLevelLines;
+  // Whether a top-level member's key stands at `offset`. The members are
+  // in file order, so sorted.
+  [[nodiscard]] bool isTopLevel(std::size_t offset) const {
+    const auto found = std::lower_bound(
+        json_.members.begin(), json_.members.end(), offset,
+        [](const JsonMember& member, std::size_t at) { return member.keyOffset < at; });
+    return found != json_.members.end() && found->keyOffset == offset;
+  }
+
+  // Each row's top-level lines, in file order.
+  void findTopLevelLines() {
     for (const ConverterLine& line : converter_.lines) {
       if (line.meaning == LineMeaning::Known && isTopLevel(line.offset)) {
-        topLevelLines[line.row].push_back(line.offset);
+        topLevelLines_[line.row].push_back(line.offset);
       }
     }
-    for (const ConverterLine& line : converter_.lines) {
-      if (line.meaning != LineMeaning::Known || isTopLevel(line.offset)) {
-        continue;
-      }
-      add(line.offset, Severity::Warning,
-          "the converter takes " + std::string(line.key) + " from inside a nested value; " +
-              relationToTopLevel(line, topLevelLines[line.row]));
+  }
+
+  // A pair that the converter takes from a line that holds no top-level key.
+  void checkNested(const ConverterLine& line) {
+    if (line.meaning != LineMeaning::Known || isTopLevel(line.offset)) {
+      return;
     }
+    add(line.offset, Severity::Warning,
+        "the converter takes " + std::string(line.key) + " from inside a nested value; " +
+            relationToTopLevel(line, topLevelLines_[line.row]));
   }
 
   // How a nested line of a row stands to the row's top-level lines: the
@@ -426,6 +499,14 @@ class Checker {
   const LineIndex& lines_;
   const ConverterReading& converter_;
   const JsonReading& json_;
+  LastMembers lastMembers_;
+  std::array<std::vector<std::size_t>, kMappingCount> topLevelLines_;
+  bool anyPair_ = false;
+  const FindingSink* sink_ = nullptr;
+  // The findings not yet handed out, in file order, or while the findings
+  // about the whole patch are made, those.
+  std::vector<Finding> pending_;
+  std::vector<Finding>* into_ = &pending_;
 };
 
 }  // namespace
@@ -460,13 +541,19 @@ std::size_t LineIndex::columnOf(std::size_t offset) const {
   return offset - starts_[lineOf(offset) - 1] + 1;
 }
 
-PatchCheck checkPatch(std::string_view text) {
-  PatchCheck check;
+void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink) {
   // The JSON reading first: its copy of the text is gone before the
   // converter's reading takes its room.
   check.lines = LineIndex(text);
   check.json = readJson(text);
   check.converter = readAsConverter(text, check.lines.lineCount());
-  Checker(text, check).run();
+  Checker(text, check).run(sink);
+}
+
+PatchCheck checkPatch(std::string_view text) {
+  PatchCheck check;
+  checkPatch(text, check, [&check](const PatchCheck& /*checked*/, const Finding& finding) {
+    check.findings.push_back(finding);
+  });
   return check;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,8 +65,17 @@ struct PatchCheck {
   LineIndex lines;                // of the text checked
 };
 
-// Checks `text`, a whole patch, which must outlive the check.
+// Checks `text`, a whole patch, which must outlive the check, and keeps
+// the findings in check.findings.
 PatchCheck checkPatch(std::string_view text);
+
+// Takes each finding of a check, in file order.
+using FindingSink = std::function<void(const PatchCheck& check, const Finding& finding)>;
+
+// Checks `text` into `check`, handing each finding to `sink` as soon as no
+// other can come before it, and keeping none: a patch with a finding on
+// every line then needs no room for them all.
+void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink);
 
 // A number the converter read, in as few significant digits as read back as
 // the same number, and at least the six of "%g": a number just past a bound
