@@ -1,9 +1,13 @@
 #include "check/check_run.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,10 +161,21 @@ bool isAssemblerLabel(std::string_view label) {
 // The whole of `stream`, or false after a read error. A buffer of 64 KiB,
 // cleared when made, cost a typical check a fifth of its instructions
 // (callgrind: 131,000 of 706,000); the string grows instead by pieces that
-// double, so that only what the patch needs is cleared.
+// double, so that only what the patch needs is cleared. A regular file's
+// size is known, and the string is made that large at once: grown by
+// doubling, a 50 MB patch held 100 MB, and 150 MB while it was copied.
 bool readAll(std::FILE* stream, std::string& text) {
+  struct stat status {};
+  if (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    text.reserve(static_cast<std::size_t>(status.st_size) + 1);
+  }
   std::size_t used = 0;
   for (std::size_t piece = 4096;; piece = std::min(piece * 2, std::size_t{1} << 20U)) {
+    // What was reserved is filled first, to its end: a file that did not
+    // grow is then read whole, and its end found, by the first piece.
+    if (text.capacity() > used) {
+      piece = std::max(piece, text.capacity() - used);
+    }
     text.resize(used + piece);
     const std::size_t got = std::fread(text.data() + used, 1, piece, stream);
     used += got;
@@ -183,11 +198,39 @@ const char* severityName(Severity severity) {
   return "note";
 }
 
+// The reports, gathered and written a megabyte at a time: one fprintf for
+// each was 35 % of a run over a 10 MB patch with a finding on every line.
+std::string& pendingReports() {
+  static std::string reports;
+  return reports;
+}
+
+void writeReports() {
+  std::string& reports = pendingReports();
+  std::fwrite(reports.data(), 1, reports.size(), stderr);
+  reports.clear();
+}
+
+void appendNumber(std::string& out, std::size_t number) {
+  char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+  out.append(std::begin(digits), written.ptr);
+}
+
+constexpr std::size_t kReportBlock = std::size_t{1} << 20U;
+
 void report(const char* path, const LineIndex& lines, const Diagnostic& diagnostic,
             Counts& counts) {
-  std::fprintf(stderr, "%s:%zu:%zu: %s: %s\n", path, lines.lineOf(diagnostic.offset),
-               lines.columnOf(diagnostic.offset), severityName(diagnostic.severity),
-               diagnostic.text.c_str());
+  std::string& out = pendingReports();
+  out.append(path).append(1, ':');
+  appendNumber(out, lines.lineOf(diagnostic.offset));
+  out.append(1, ':');
+  appendNumber(out, lines.columnOf(diagnostic.offset));
+  out.append(": ").append(severityName(diagnostic.severity)).append(": ");
+  out.append(diagnostic.text).append(1, '\n');
+  if (out.size() >= kReportBlock) {
+    writeReports();
+  }
   counts.add(diagnostic.severity);
 }
 
@@ -208,20 +251,21 @@ bool checkOne(const char* argument, const Options& options, Counts& counts) {
     std::fclose(stream);
   }
   if (!read) {
+    writeReports();
     std::fprintf(stderr, "tarnvox-check: cannot read %s: %s\n", path, std::strerror(error));
     return false;
   }
-  const PatchCheck check = checkPatch(text);
-  const LineIndex& lines = check.lines;
-  for (const Finding& finding : check.findings) {
-    if (finding.main.severity == Severity::Note && !options.verbose) {
-      continue;
-    }
-    report(path, lines, finding.main, counts);
-    for (const Diagnostic& note : finding.notes) {
-      report(path, lines, note, counts);
-    }
-  }
+  PatchCheck check;
+  checkPatch(text, check,
+             [path, &counts, &options](const PatchCheck& checked, const Finding& finding) {
+               if (finding.main.severity == Severity::Note && !options.verbose) {
+                 return;
+               }
+               report(path, checked.lines, finding.main, counts);
+               for (const Diagnostic& note : finding.notes) {
+                 report(path, checked.lines, note, counts);
+               }
+             });
   if (options.explain) {
     explainPatch(stdout, path, text, check);
   }
@@ -268,6 +312,7 @@ CheckStatus runCheck(int argc, const char* const* argv) {
   for (const char* patch : options.patches) {
     allRead = checkOne(patch, options, counts) && allRead;
   }
+  writeReports();
   if (options.verbose && counts.errors + counts.warnings + counts.notes != 0) {
     std::fprintf(stderr, "tarnvox-check: %s, %s, %s\n", counted(counts.errors, "error").c_str(),
                  counted(counts.warnings, "warning").c_str(),

@@ -60,8 +60,10 @@ void explainNoPair(std::FILE* out, std::string_view text, const PatchCheck& chec
   }
   if (const JsonMember* member = memberAt(check, line.offset)) {
     if (member->kind != JsonKind::Number) {
-      std::fprintf(out, "no pair: %s is %s, not a number\n", member->rawKey.c_str(),
-                   std::string(describeKind(member->kind)).c_str());
+      const std::string_view kind = describeKind(member->kind);
+      std::fprintf(out, "no pair: %.*s is %.*s, not a number\n",
+                   static_cast<int>(member->rawKey.size()), member->rawKey.data(),
+                   static_cast<int>(kind.size()), kind.data());
       return;
     }
   }
@@ -79,21 +81,22 @@ void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
       explainNoPair(out, text, check, line);
       return;
     case LineMeaning::Ignored:
-      std::fprintf(out, "%s %s: passed over, the device has no such parameter\n", line.key.c_str(),
-                   formatNumber(line.number).c_str());
+      std::fprintf(out, "%s %s: passed over, the device has no such parameter\n",
+                   std::string(line.key).c_str(), formatNumber(line.number).c_str());
       return;
     case LineMeaning::Unknown:
       std::fprintf(out, "%s %s: unknown field, so the converter refuses the patch\n",
-                   line.key.c_str(), formatNumber(line.number).c_str());
+                   std::string(line.key).c_str(), formatNumber(line.number).c_str());
       return;
     case LineMeaning::Known: {
       if (const std::size_t last = lastLines[line.row]; last != line.offset) {
-        std::fprintf(out, "%s %s: replaced by line %zu\n", line.key.c_str(),
+        std::fprintf(out, "%s %s: replaced by line %zu\n", std::string(line.key).c_str(),
                      formatNumber(line.number).c_str(), lines.lineOf(last));
         return;
       }
       const MappingRow& row = mappings[line.row];
-      std::fprintf(out, "%s %s gives", line.key.c_str(), formatNumber(line.number).c_str());
+      std::fprintf(out, "%s %s gives", std::string(line.key).c_str(),
+                   formatNumber(line.number).c_str());
       writeRowLine(out, row, scaleValue(row.kind, row.low, row.high, line.number), "");
       return;
     }

@@ -71,9 +71,13 @@ class MemberCollector {
     if (depth_ == 1) {
       const std::size_t quote = openingQuote(text);
       pending_.keyOffset = quote;
-      pending_.keyEnd = end();
-      pending_.rawKey = std::string(text_.substr(quote + 1, end() - quote - 2));
-      pending_.key = std::string(text, length);
+      pending_.rawKey = text_.substr(quote + 1, end() - quote - 2);
+      const std::string_view key(text, length);
+      if (key == pending_.rawKey) {
+        pending_.key = pending_.rawKey;
+      } else {
+        pending_.key = reading_.decodedKeys.emplace_back(key);
+      }
     }
     return true;
   }
@@ -394,6 +398,7 @@ void readLeniently(std::string_view text, std::size_t base, std::size_t nul, Jso
     return;
   }
   reading.members = std::move(lenient.members);
+  reading.decodedKeys = std::move(lenient.decodedKeys);
   reading.rootIsObject = lenient.rootIsObject;
   reading.parsed = true;
 }
@@ -412,6 +417,12 @@ JsonReading readJson(std::string_view text) {
   // place ends at the first: it is the fault, unless one comes before it.
   const std::size_t nul = std::min(text.find('\0'), text.size());
   std::string json = placedCopy(text, base, nul);
+  // Every member's key is followed by a colon, so there are no more members
+  // than colons. Room for that many is taken at once and filled only as far
+  // as the members reach; the rest is never touched, so it takes no
+  // memory, where growth by doubling held up to twice the members and
+  // copied them.
+  reading.members.reserve(static_cast<std::size_t>(std::count(json.begin(), json.end(), ':')));
   const auto fault = parseOnce(text, json, base, reading);
   if (nul != text.size() && (!fault || fault->offset >= nul)) {
     reading.errorOffset = nul;

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <optional>
-#include <unordered_map>
 
 #include "check/edit_distance.h"
 #include "level_source_default.h"
@@ -20,8 +20,10 @@
 namespace {
 
 // The converter's reading of `text`, by the library's own loop.
-ConverterReading readAsConverter(std::string_view text) {
+// The reader gives a window for each line, so `lineCount` windows at most.
+ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
   ConverterReading reading;
+  reading.lines.reserve(lineCount);
   // fmemopen wants a writable buffer even to read; "r" never writes to it.
   static char empty = '\0';
   char* bytes = text.empty() ? &empty : const_cast<char*>(text.data());  // NOLINT
@@ -32,15 +34,16 @@ ConverterReading readAsConverter(std::string_view text) {
   LineReader reader(stream);
   reading.unknownFields =
       readPatchLines(reader, reading.values,
-                     [&reader, &reading](std::string_view window, const ScannedPair& pair,
-                                         LineMeaning meaning, std::size_t row) {
+                     [&reader, &reading, text](std::string_view window, const ScannedPair& pair,
+                                               LineMeaning meaning, std::size_t row) {
                        ConverterLine line;
                        line.offset = reader.offsetOf(window.data());
                        line.meaning = meaning;
                        if (meaning != LineMeaning::NoPair) {
-                         line.key = std::string(pair.key);
+                         // The window starts at the key's opening quote.
+                         line.key = text.substr(line.offset + 1, pair.key.size());
                          line.number = pair.number;
-                         line.row = row;
+                         line.row = static_cast<std::uint32_t>(row);
                        }
                        reading.lines.push_back(std::move(line));
                      });
@@ -104,6 +107,45 @@ std::string shownByte(char c) {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// Where each key stood last, for the next time it comes: member indices in
+// one array, found by open addressing. A node of std::unordered_map for
+// each of a million members cost 60 MB and a quarter of the check's time.
+// Indices of 32 bits: a patch of 2^32 members would be some 24 GB.
+class LastMembers {
+ public:
+  explicit LastMembers(const std::vector<JsonMember>& members)
+      : members_(members), slots_(slotCount(members.size()), kEmpty) {}
+
+  // The member that had the key of member `index` last, which is now that
+  // member; or none the first time.
+  const JsonMember* replace(std::size_t index) {
+    const std::string_view key = members_[index].key;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>{}(key)&mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t held = slots_[slot];
+      if (held == kEmpty || members_[held].key == key) {
+        slots_[slot] = static_cast<std::uint32_t>(index);
+        return held == kEmpty ? nullptr : &members_[held];
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+  // A power of two, with a third of the slots or more left empty.
+  static std::size_t slotCount(std::size_t members) {
+    std::size_t count = 1;
+    while (count < members + members / 2 + 1) {
+      count *= 2;
+    }
+    return count;
+  }
+
+  const std::vector<JsonMember>& members_;
+  std::vector<std::uint32_t> slots_;
+};
+
 class Checker {
  public:
   Checker(std::string_view text, PatchCheck& check)
@@ -111,7 +153,9 @@ class Checker {
         check_(check),
         lines_(check.lines),
         converter_(check.converter),
-        json_(check.json) {
+        json_(check.json),
+        lastMembers_(check.json.members),
+        kept_(keptMembers(check.json.members)) {
     for (const ConverterLine& line : converter_.lines) {
       if (line.meaning == LineMeaning::Known) {
         keptLines_[line.row] = &line;
@@ -125,7 +169,74 @@ class Checker {
     }
   }
 
-  void run() {
+  // Hands each finding to `sink` in file order. Each kind of check below
+  // goes through its lines or members in file order and finds nothing
+  // before the one it is at, so they take turns by where they stand, and
+  // what was found before the next one's place is handed out: no finding
+  // is kept longer. Kept all and sorted, they were 19 bytes for each byte
+  // of a 50 MB patch with a finding on every line. At the same place, the
+  // kinds keep their order: the converter's lines, what concerns the whole
+  // patch, the members, the nested pairs, the older-patch note.
+  void run(const FindingSink& sink) {
+    sink_ = &sink;
+    anyPair_ =
+        std::any_of(converter_.lines.begin(), converter_.lines.end(),
+                    [](const ConverterLine& line) { return line.meaning != LineMeaning::NoPair; });
+    std::vector<Finding> whole;
+    into_ = &whole;
+    checkWhole();
+    into_ = &pending_;
+    if (json_.parsed) {
+      findTopLevelLines();
+    }
+    const std::vector<ConverterLine>& lines = converter_.lines;
+    const std::size_t memberCount = json_.parsed ? json_.members.size() : 0;
+    // A root that is no object is one finding, not one for each pair the
+    // converter takes from inside it.
+    const std::size_t nestedCount = json_.parsed && json_.rootIsObject ? lines.size() : 0;
+    bool noteLeft = converter_.values.defaultedRow.has_value();
+    std::array<std::size_t, 5> at{};  // how far each kind went
+    for (;;) {
+      constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+      const std::array<std::size_t, 5> next = {
+          at[0] < lines.size() ? lines[at[0]].offset : kEnd,
+          at[1] < whole.size() ? whole[at[1]].main.offset : kEnd,
+          at[2] < memberCount ? json_.members[at[2]].keyOffset : kEnd,
+          at[3] < nestedCount ? lines[at[3]].offset : kEnd,
+          noteLeft ? 0 : kEnd,
+      };
+      const auto kind =
+          static_cast<std::size_t>(std::min_element(next.begin(), next.end()) - next.begin());
+      if (next[kind] == kEnd) {
+        break;
+      }
+      handOutBefore(next[kind]);
+      switch (kind) {
+        case 0:
+          checkConverterLine(lines[at[0]]);
+          break;
+        case 1:
+          insert(std::move(whole[at[1]]));
+          break;
+        case 2:
+          checkMember(at[2]);
+          break;
+        case 3:
+          checkNested(lines[at[3]]);
+          break;
+        default:
+          checkDefaulted();
+          noteLeft = false;
+          break;
+      }
+      ++at[kind];
+    }
+    handOutBefore(static_cast<std::size_t>(-1));
+  }
+
+ private:
+  // What concerns the whole patch.
+  void checkWhole() {
     // One fault, one report: an empty patch is not JSON and gives no pair
     // for the same reason.
     if (std::all_of(text_.begin(), text_.end(), isJsonSpace)) {
@@ -133,18 +244,12 @@ class Checker {
           std::string(text_.empty() ? "the patch is empty" : "the patch holds only white space") +
               ", so it is not JSON, and the converter's table holds the older-patch default "
               "alone");
-      addLevelSourceNote();
       return;
-    }
-    for (const ConverterLine& line : converter_.lines) {
-      checkConverterLine(line);
     }
     if (!json_.error.empty()) {
       add(json_.errorOffset, Severity::Warning, "this is not JSON: " + json_.error);
     }
-    const bool anyPair =
-        std::any_of(converter_.lines.begin(), converter_.lines.end(),
-                    [](const ConverterLine& line) { return line.meaning != LineMeaning::NoPair; });
+    const bool anyPair = anyPair_;
     // A patch without a number for the converter, such as one that holds
     // only its name, gives the same table either way.
     if (!anyPair && (!json_.parsed ||
@@ -157,23 +262,6 @@ class Checker {
     }
     if (json_.parsed && !json_.rootIsObject) {
       checkRootThatIsNoObject(anyPair);
-    } else if (json_.parsed) {
-      checkMembers();
-      checkNested();
-    }
-    addLevelSourceNote();
-    std::stable_sort(
-        check_.findings.begin(), check_.findings.end(),
-        [](const Finding& a, const Finding& b) { return a.main.offset < b.main.offset; });
-  }
-
- private:
-  void addLevelSourceNote() {
-    if (const auto defaulted = converter_.values.defaultedRow) {
-      add(0, Severity::Note,
-          "the converter reads no " + std::string(mappings[*defaulted].name) +
-              " here, so it supplies " + std::to_string(converter_.values.rows[*defaulted].value) +
-              ", marked as predating the parameter");
     }
   }
 
@@ -207,9 +295,37 @@ class Checker {
     add(root, Severity::Warning, std::move(text));
   }
 
+  void checkDefaulted() {
+    if (const auto defaulted = converter_.values.defaultedRow) {
+      add(0, Severity::Note,
+          "the converter reads no " + std::string(mappings[*defaulted].name) +
+              " here, so it supplies " + std::to_string(converter_.values.rows[*defaulted].value) +
+              ", marked as predating the parameter");
+    }
+  }
+
+  // Keeps the findings waiting in file order, a later one at the same
+  // place after the earlier.
+  Finding& insert(Finding finding) {
+    const auto place = std::upper_bound(
+        into_->begin(), into_->end(), finding.main.offset,
+        [](std::size_t offset, const Finding& each) { return offset < each.main.offset; });
+    return *into_->insert(place, std::move(finding));
+  }
+
   Finding& add(std::size_t offset, Severity severity, std::string text) {
-    check_.findings.push_back({{offset, severity, std::move(text)}, {}});
-    return check_.findings.back();
+    return insert({{offset, severity, std::move(text)}, {}});
+  }
+
+  // Hands out the findings that stand before `offset`.
+  void handOutBefore(std::size_t offset) {
+    const auto end = std::find_if(pending_.begin(), pending_.end(), [offset](const Finding& each) {
+      return each.main.offset >= offset;
+    });
+    for (auto each = pending_.begin(); each != end; ++each) {
+      (*sink_)(check_, *each);
+    }
+    pending_.erase(pending_.begin(), end);
   }
 
   void checkConverterLine(const ConverterLine& line) {
@@ -269,7 +385,7 @@ class Checker {
     }
     const std::string byte = std::to_string(scaleValue(row.kind, row.low, row.high, line.number));
     const std::string_view written = writtenNumber(line);
-    const std::string named = line.key + " " + std::string(written);
+    const std::string named = std::string(line.key) + " " + std::string(written);
     if (std::isnan(line.number)) {
       add(numberOffset(line), Severity::Warning,
           named + " is no number that a law can scale, so the device gets " + byte);
@@ -306,7 +422,7 @@ class Checker {
     }
     add(start, Severity::Warning,
         "the converter reads only " + quoted(text_.substr(start, limit - start)) + " of " +
-            line.key + "'s " + quoted(text_.substr(start, end - start)) +
+            std::string(line.key) + "'s " + quoted(text_.substr(start, end - start)) +
             ": the number runs past the " + std::to_string(kMaxScanChars) +
             " characters of its line that count");
   }
@@ -375,43 +491,45 @@ class Checker {
     return &*found;
   }
 
-  void checkMembers() {
-    // Where each key stood last, for the next time it comes. Keys are
-    // compared as JSON means them: "osc0\u005fgain" comes again after
-    // "osc0_gain", and a JSON reader keeps its value.
-    std::unordered_map<std::string_view, const JsonMember*> lastMembers;
-    for (const JsonMember& member : json_.members) {
-      const auto [earlier, isFirst] = lastMembers.try_emplace(member.key, &member);
-      if (!isFirst) {
-        Finding& finding =
-            add(member.keyOffset, Severity::Warning, quoted(member.rawKey) + " comes again");
-        finding.notes.push_back({earlier->second->keyOffset, Severity::Note,
-                                 "the earlier " + quoted(earlier->second->rawKey) + " is here"});
-        earlier->second = &member;
-      }
+  // Keys are compared as JSON means them: "osc0\u005fgain" comes again
+  // after "osc0_gain", and a JSON reader keeps its value.
+  void checkMember(std::size_t index) {
+    const JsonMember& member = json_.members[index];
+    if (const JsonMember* earlier = lastMembers_.replace(index)) {
+      Finding& finding =
+          add(member.keyOffset, Severity::Warning, quoted(member.rawKey) + " comes again");
+      finding.notes.push_back({earlier->keyOffset, Severity::Note,
+                               "the earlier " + quoted(earlier->rawKey) + " is here"});
     }
-    for (std::size_t index = 0; index < json_.members.size(); ++index) {
-      const JsonMember& member = json_.members[index];
-      // The value a JSON reader keeps: a member that comes again later is
-      // replaced, and what the converter makes of it does not matter.
-      const bool kept = lastMembers.find(member.key)->second == &member;
-      if (const auto row = findMappingByName(member.rawKey)) {
-        if (kept) {
-          checkParameter(index, *row);
-        }
-      } else if (member.kind == JsonKind::Number) {
-        checkUnseenUnknown(index);
-      } else if (const auto meant = findMappingByName(member.key)) {
-        // An escape spells the name: JSON means the parameter, and the
-        // converter passes the value over, as it does any value that is no
-        // number.
-        if (kept) {
-          checkParameter(index, *meant);
-        }
-      } else {
-        checkLikelyTypo(member);
+    // The value a JSON reader keeps: a member that comes again later is
+    // replaced, and what the converter makes of it does not matter.
+    const bool kept = kept_[index];
+    if (const auto row = findMappingByName(member.rawKey)) {
+      if (kept) {
+        checkParameter(index, *row);
       }
+    } else if (member.kind == JsonKind::Number) {
+      checkUnseenUnknown(index);
+    } else if (const auto meant = findMappingByName(member.key)) {
+      // An escape spells the name: JSON means the parameter, and the
+      // converter passes the value over, as it does any value that is no
+      // number.
+      if (kept) {
+        checkParameter(index, *meant);
+      }
+    } else {
+      checkLikelyTypo(member);
     }
+  }
+
+  // Whether a JSON reader keeps each member: the last of its key.
+  static std::vector<bool> keptMembers(const std::vector<JsonMember>& members) {
+    std::vector<bool> kept(members.size());
+    LastMembers later(members);
+    for (std::size_t index = members.size(); index-- > 0;) {
+      kept[index] = later.replace(index) == nullptr;
+    }
+    return kept;
   }
 
   // A number that the converter takes or refuses where it sees it: not
@@ -455,7 +573,7 @@ class Checker {
       case JsonKind::Number:
         if (!seenByConverter(member.keyOffset)) {
           add(member.keyOffset, Severity::Warning,
-              "the converter does not see " + member.rawKey + ": " + whyUnseen(index));
+              "the converter does not see " + std::string(member.rawKey) + ": " + whyUnseen(index));
         }
         return;
       case JsonKind::True:
@@ -476,8 +594,8 @@ class Checker {
   // What the converter makes of a row whose value JSON gives as no number:
   // a number that it read elsewhere, the older-patch default, or nothing.
   [[nodiscard]] std::string notANumber(const JsonMember& member, std::size_t row) const {
-    std::string text = member.rawKey + " is " + std::string(describeKind(member.kind)) +
-                       ", not a number, so the converter ";
+    std::string text = std::string(member.rawKey) + " is " +
+                       std::string(describeKind(member.kind)) + ", not a number, so the converter ";
     if (const ConverterLine* kept = keptLines_[row]) {
       return text + "keeps the " + std::string(writtenNumber(*kept)) + " of line " +
              std::to_string(lines_.lineOf(kept->offset));
@@ -534,44 +652,44 @@ class Checker {
     return "its line starts with '" + shownByte(first) + "', not with its key";
   }
 
-  // Pairs that the converter takes from lines that hold no top-level key.
-  void checkNested() {
-    std::vector<std::size_t> topLevelKeys;
-    topLevelKeys.reserve(json_.members.size());
-    // In file order, so sorted.
-    std::transform(json_.members.begin(), json_.members.end(), std::back_inserter(topLevelKeys),
-                   [](const JsonMember& member) { return member.keyOffset; });
-    const auto isTopLevel = [&topLevelKeys](std::size_t offset) {
-      return std::binary_search(topLevelKeys.begin(), topLevelKeys.end(), offset);
-    };
-    // Each row's top-level lines, in file order.
-    std::array<std::vector<std::size_t>, kMappingCount> topLevelLines;
+  // Whether a top-level member's key stands at `offset`. The members are
+  // in file order, so sorted.
+  [[nodiscard]] bool isTopLevel(std::size_t offset) const {
+    const auto found = std::lower_bound(
+        json_.members.begin(), json_.members.end(), offset,
+        [](const JsonMember& member, std::size_t at) { return member.keyOffset < at; });
+    return found != json_.members.end() && found->keyOffset == offset;
+  }
+
+  // Each row's top-level lines, in file order.
+  void findTopLevelLines() {
     for (const ConverterLine& line : converter_.lines) {
       if (line.meaning == LineMeaning::Known && isTopLevel(line.offset)) {
-        topLevelLines[line.row].push_back(line.offset);
+        topLevelLines_[line.row].push_back(line.offset);
       }
     }
-    for (const ConverterLine& line : converter_.lines) {
-      if (line.meaning != LineMeaning::Known || isTopLevel(line.offset)) {
-        continue;
-      }
-      add(line.offset, Severity::Warning,
-          "the converter takes " + line.key + " from inside a nested value; " +
-              relationToTopLevel(line, topLevelLines[line.row], isTopLevel));
+  }
+
+  // A pair that the converter takes from a line that holds no top-level key.
+  void checkNested(const ConverterLine& line) {
+    if (line.meaning != LineMeaning::Known || isTopLevel(line.offset)) {
+      return;
     }
+    add(line.offset, Severity::Warning,
+        "the converter takes " + std::string(line.key) + " from inside a nested value; " +
+            relationToTopLevel(line, topLevelLines_[line.row]));
   }
 
   // How a nested line of a row stands to the row's other lines: the
   // converter keeps the last, as --explain says.
-  template <typename IsTopLevel>
   [[nodiscard]] std::string relationToTopLevel(const ConverterLine& nested,
-                                               const std::vector<std::size_t>& topLevel,
-                                               const IsTopLevel& isTopLevel) const {
+                                               const std::vector<std::size_t>& topLevel) const {
     const ConverterLine* kept = keptLines_[nested.row];
     if (kept != &nested) {
       return std::string(isTopLevel(kept->offset) ? "the top-level" : "the nested") +
              " value on line " + std::to_string(lines_.lineOf(kept->offset)) + " replaces it";
     }
+    // The line kept is the row's last, so every top-level line is before it.
     const auto after = topLevel.end();
     if (after != topLevel.begin()) {
       return "it replaces the top-level value on line " +
@@ -585,10 +703,19 @@ class Checker {
   const LineIndex& lines_;
   const ConverterReading& converter_;
   const JsonReading& json_;
+  LastMembers lastMembers_;
+  std::vector<bool> kept_;  // whether a JSON reader keeps each member
   // The line whose number the converter keeps for each row: its last.
   std::array<const ConverterLine*, kMappingCount> keptLines_{};
   // Where a carriage return stands that no newline follows, in order.
   std::vector<std::size_t> loneReturns_;
+  std::array<std::vector<std::size_t>, kMappingCount> topLevelLines_;
+  bool anyPair_ = false;
+  const FindingSink* sink_ = nullptr;
+  // The findings not yet handed out, in file order, or while the findings
+  // about the whole patch are made, those.
+  std::vector<Finding> pending_;
+  std::vector<Finding>* into_ = &pending_;
 };
 
 }  // namespace
@@ -659,11 +786,19 @@ std::size_t LineIndex::columnOf(std::size_t offset) const {
   return widthAfter(start, offset, 0) + 1;
 }
 
+void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink) {
+  // The JSON reading first: its copy of the text is gone before the
+  // converter's reading takes its room.
+  check.lines = LineIndex(text);
+  check.json = readJson(text);
+  check.converter = readAsConverter(text, check.lines.lineCount());
+  Checker(text, check).run(sink);
+}
+
 PatchCheck checkPatch(std::string_view text) {
   PatchCheck check;
-  check.converter = readAsConverter(text);
-  check.json = readJson(text);
-  check.lines = LineIndex(text);
-  Checker(text, check).run();
+  checkPatch(text, check, [&check](const PatchCheck& /*checked*/, const Finding& finding) {
+    check.findings.push_back(finding);
+  });
   return check;
 }

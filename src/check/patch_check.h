@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +29,13 @@ struct Finding {
 };
 
 // What the converter made of one window, as its reader gave it.
+// 40 bytes, kept for every line of the patch.
 struct ConverterLine {
   std::size_t offset = 0;  // of the window's first byte
-  LineMeaning meaning = LineMeaning::NoPair;
-  std::string key;  // for a pair
+  std::string_view key;    // for a pair: a view into the text checked
   double number = 0.0;
-  std::size_t row = 0;  // for a Known pair
+  std::uint32_t row = 0;  // for a Known pair
+  LineMeaning meaning = LineMeaning::NoPair;
 };
 
 struct ConverterReading {
@@ -71,8 +74,17 @@ struct PatchCheck {
   LineIndex lines;                // of the text checked
 };
 
-// Checks `text`, a whole patch.
+// Checks `text`, a whole patch, which must outlive the check, and keeps
+// the findings in check.findings.
 PatchCheck checkPatch(std::string_view text);
+
+// Takes each finding of a check, in file order.
+using FindingSink = std::function<void(const PatchCheck& check, const Finding& finding)>;
+
+// Checks `text` into `check`, handing each finding to `sink` as soon as no
+// other can come before it, and keeping none: a patch with a finding on
+// every line then needs no room for them all.
+void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink);
 
 // A number the converter read, in as few significant digits as read back as
 // the same number, and at least the six of "%g": a number just past a bound

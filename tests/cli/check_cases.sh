@@ -142,11 +142,14 @@ not_json() {
   t 1 '' "p.json:$3: warning: this is not JSON: $4\n" "printf '{\\n  \"$1\": %s,\\n  \"voice_levelSource\": 1\\n}\\n' '$2' > p.json; tarnvox-check p.json"
 }
 not_json osc0_gain 1,5 2:17 "'1,5' has a decimal comma, which JSON takes for the end of the member, and the converter reads 1; write 1.5"
+not_json osc0_gain "1, 5" 2:19 "missing a name for object member"
 not_json osc0_gain 01 2:16 "'01' has a leading zero, which JSON does not allow; write 1"
 not_json osc0_gain 007.5e-1 2:16 "'007.5e-1' has a leading zero, which JSON does not allow; write 7.5e-1"
 not_json osc0_detune -012 2:18 "'-012' has a leading zero, which JSON does not allow; write -12"
 not_json osc0_waveform 0x10 2:20 "'0x10' is a hexadecimal number, which JSON does not allow; write it in decimal, 16"
 not_json osc0_gain +1 2:16 "'+1' has a leading plus, which JSON does not allow; write 1"
+# Out of range too: the number shown as far as the converter reads it
+t 1 '' "p.json:2:16: warning: osc0_gain +5 lies outside 0 to 4, so the device gets 255\np.json:2:16: warning: this is not JSON: '+5' has a leading plus, which JSON does not allow; write 5\n"  'printf "{\n  \"osc0_gain\": +5,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 not_json osc0_gain .5 2:16 "'.5' has no digit before its point, which JSON requires; write 0.5"
 not_json osc0_gain 1. 2:16 "'1.' ends at its point, and JSON wants a digit after it; write 1.0"
 not_json osc0_gain 2E 2:16 "'2E' has an exponent without digits, which JSON does not allow; write 2E0"
