@@ -4,7 +4,8 @@
 # - In a manual page: the patch in the .EX block after a `.\" patch NAME`
 #   mark is written to NAME; each `.B "..."` line between the next
 #   `.\" reports` and `.\" end` must be one of the reports of
-#   `tarnvox-check NAME`; `[N spaces]` in the patch stands for N spaces,
+#   `tarnvox-check NAME`, or of `tarnvox-check OPTIONS NAME` after a mark
+#   `.\" patch NAME OPTIONS`; `[N spaces]` in the patch stands for N spaces,
 #   for a line too long to show. A `.\" run ARGUMENTS` mark instead of the patch
 #   mark runs `tarnvox-check ARGUMENTS` for the reports that follow.
 # - In Markdown: the fenced block after `<!-- patch NAME -->` is written to
@@ -55,10 +56,12 @@ for file in "${files[@]}"; do
       if ($line =~ /^\.\\" (patch|run) (.+)$/) {
         my $name = $2;
         if ($1 eq "patch") {
+          my $options = $name =~ s/ (.*)$// ? "$1 " : "";
           my ($end, @text) = block($i, qr/^\.EX$/, qr/^\.EE$/);
           my $patch = join("", map { roff($_) . "\n" } @text);
           $patch =~ s/\[(\d+) spaces\]/" " x $1/ge;
           write_file($name, $patch);
+          $name = "$options$name";
           $i = $end;
         }
         $i++ while $i < @lines && $lines[$i] ne q{.\" reports};

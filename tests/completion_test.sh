@@ -66,7 +66,8 @@ c() {
 }
 
 c 'tarnvox-check '                       bass.json lead.json songs
-c 'tarnvox-check -'                      -- --explain --help --label --version
+c 'tarnvox-check -'                      -- --explain --help --label --verbose --version -v
+c 'tarnvox-check --v'                    --verbose --version
 c 'tarnvox-check --e'                    --explain
 c 'tarnvox-check --label '
 c 'tarnvox-check --label b'
@@ -86,16 +87,18 @@ if [[ -n $checker ]]; then
   c 'tarnvox-check -Wno-un'               -Wno-unseen -Wno-unseen-unknown
   c 'tarnvox-check -Wunk'                 -Wunknown-field
   c 'tarnvox-check -Wno-unk'
-  c 'tarnvox-check -Wno-e'                -Wno-error=
-  c 'tarnvox-check -Wno-error = n'        nested not-a-number not-json not-object
+  c 'tarnvox-check -Wno-e'                -Wno-empty -Wno-error=
+  c 'tarnvox-check -Wno-error = n'        nested non-finite not-a-number not-json not-object
+  c 'tarnvox-check -Wno-error = l'        label lenient-json level-source
   c 'tarnvox-check -Wno-error = u'        unseen unseen-unknown
   c 'tarnvox-check -Werror = u'           unknown-field unseen unseen-unknown
   c 'tarnvox-check --label = -W'
   c 'tarnvox-check -- -Wno-r'
   COMP_WORDS=(tarnvox-check -Wno-error =) COMP_CWORD=2
   _tarnvox_check
-  expect_reply "'tarnvox-check -Wno-error='" cut-short duplicate label level-source nested \
-    not-a-number not-json not-object pairless range typo unseen unseen-unknown
+  expect_reply "'tarnvox-check -Wno-error='" cut-short duplicate empty label lenient-json \
+    level-source nested non-finite not-a-number not-json not-object pairless range typo unseen \
+    unseen-unknown
 fi
 
 printf '%d passed, %d failed\n' "$passed" "$failed"

@@ -1,7 +1,9 @@
 #include "check/edit_distance.h"
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <bitset>
+#include <cstdint>
 
 #include "params/mapping_table.h"
 
@@ -11,45 +13,97 @@ namespace {
 // the same word.
 constexpr std::size_t kMostEdits = 2;
 
+// The widest limit the table's band is made for.
+constexpr std::size_t kWidestLimit = 7;
+
+// One bit for each byte a text holds, its letters' case not told apart,
+// 64 bits shared among all bytes. An edit adds one byte's bit at most and
+// takes one away, so two texts whose sets differ in more than twice
+// `limit` bits are further apart than `limit`. Bytes that share a bit only
+// make the sets nearer, so the test never turns a near name away.
+constexpr std::uint64_t byteSet(std::string_view text) {
+  std::uint64_t set = 0;
+  for (const char c : text) {
+    const auto folded = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    set |= std::uint64_t{1} << (folded & 63U);
+  }
+  return set;
+}
+
+constexpr std::array<std::uint64_t, kMappingCount> nameSets() {
+  std::array<std::uint64_t, kMappingCount> sets{};
+  for (std::size_t position = 0; position < kMappingCount; ++position) {
+    sets[position] = byteSet(mappings[position].name);
+  }
+  return sets;
+}
+
+constexpr std::array<std::uint64_t, kMappingCount> kNameSets = nameSets();
+
 }  // namespace
 
 std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit) {
+  limit = std::min(limit, kWidestLimit);
+  const std::size_t over = limit + 1;
   const std::size_t gap = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
   if (gap > limit) {
-    return limit + 1;
+    return over;
   }
-  // Three rows of the distance table: two back, the last, and this one.
-  const std::size_t width = b.size() + 1;
-  std::vector<std::size_t> twoBack(width);
-  std::vector<std::size_t> last(width);
-  std::vector<std::size_t> row(width);
-  for (std::size_t j = 0; j < width; ++j) {
-    last[j] = j;
+  // Only the band of the table where the row and the column differ by
+  // `limit` at most can hold a distance within it: cell (i, j) stands at
+  // j - i + limit of its row, and a cell outside counts as `over`. Three
+  // rows of the band, two back, the last and this one, on the stack: the
+  // whole table in three vectors for each of the 50 names was two thirds
+  // of a check of a million string members.
+  constexpr std::size_t kWidth = 2 * kWidestLimit + 1;
+  const std::size_t width = 2 * limit + 1;
+  std::array<std::size_t, kWidth> twoBack{};
+  std::array<std::size_t, kWidth> last{};
+  std::array<std::size_t, kWidth> row{};
+  twoBack.fill(over);
+  for (std::size_t k = 0; k < width; ++k) {
+    // Row 0: column j = k - limit costs j insertions.
+    last[k] = k >= limit && k - limit <= b.size() ? k - limit : over;
   }
   for (std::size_t i = 1; i <= a.size(); ++i) {
-    row[0] = i;
-    std::size_t best = row[0];
-    for (std::size_t j = 1; j < width; ++j) {
-      const std::size_t change = last[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-      row[j] = std::min({last[j] + 1, row[j - 1] + 1, change});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        row[j] = std::min(row[j], twoBack[j - 2] + 1);
+    std::size_t best = over;
+    for (std::size_t k = 0; k < width; ++k) {
+      if (i + k < limit || i + k - limit > b.size()) {
+        row[k] = over;
+        continue;
       }
-      best = std::min(best, row[j]);
+      const std::size_t j = i + k - limit;
+      if (j == 0) {
+        row[k] = i;
+        best = std::min(best, i);
+        continue;
+      }
+      const std::size_t up = k + 1 < width ? last[k + 1] + 1 : over;
+      const std::size_t left = k > 0 ? row[k - 1] + 1 : over;
+      std::size_t cell = std::min({up, left, last[k] + (a[i - 1] == b[j - 1] ? 0U : 1U)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        cell = std::min(cell, twoBack[k] + 1);
+      }
+      row[k] = std::min(cell, over);
+      best = std::min(best, row[k]);
     }
     if (best > limit) {
-      return limit + 1;
+      return over;
     }
-    std::swap(twoBack, last);
-    std::swap(last, row);
+    twoBack = last;
+    last = row;
   }
-  return std::min(last[b.size()], limit + 1);
+  return std::min(last[b.size() + limit - a.size()], over);
 }
 
 std::optional<std::size_t> nearestParameter(std::string_view key) {
   std::optional<std::size_t> nearest;
   std::size_t nearestDistance = kMostEdits + 1;
+  const std::uint64_t keySet = byteSet(key);
   for (std::size_t position = 0; position < kMappingCount; ++position) {
+    if (std::bitset<64>(keySet ^ kNameSets[position]).count() > 2 * kMostEdits) {
+      continue;
+    }
     const std::size_t distance = editDistance(key, mappings[position].name, kMostEdits);
     if (distance != 0 && distance < nearestDistance) {
       nearest = position;

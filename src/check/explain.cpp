@@ -32,11 +32,14 @@ void writeLineText(std::FILE* out, std::string_view line) {
   std::fputc('\n', out);
 }
 
+// The members are in file order, so a search halves them: a search of
+// every member for each line took a 1 MB patch of string members 4.5 s.
 const JsonMember* memberAt(const PatchCheck& check, std::size_t offset) {
   const auto& members = check.json.members;
-  const auto found = std::find_if(members.begin(), members.end(),
-                                  [offset](const JsonMember& m) { return m.keyOffset == offset; });
-  return found == members.end() ? nullptr : &*found;
+  const auto found =
+      std::lower_bound(members.begin(), members.end(), offset,
+                       [](const JsonMember& m, std::size_t at) { return m.keyOffset < at; });
+  return found == members.end() || found->keyOffset != offset ? nullptr : &*found;
 }
 
 void explainNoPair(std::FILE* out, std::string_view text, const PatchCheck& check,
@@ -57,8 +60,10 @@ void explainNoPair(std::FILE* out, std::string_view text, const PatchCheck& chec
   }
   if (const JsonMember* member = memberAt(check, line.offset)) {
     if (member->kind != JsonKind::Number) {
-      std::fprintf(out, "no pair: %s is %s, not a number\n", member->rawKey.c_str(),
-                   std::string(describeKind(member->kind)).c_str());
+      const std::string_view kind = describeKind(member->kind);
+      std::fprintf(out, "no pair: %.*s is %.*s, not a number\n",
+                   static_cast<int>(member->rawKey.size()), member->rawKey.data(),
+                   static_cast<int>(kind.size()), kind.data());
       return;
     }
   }
@@ -76,21 +81,22 @@ void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
       explainNoPair(out, text, check, line);
       return;
     case LineMeaning::Ignored:
-      std::fprintf(out, "%s %s: passed over, the device has no such parameter\n", line.key.c_str(),
-                   formatNumber(line.number).c_str());
+      std::fprintf(out, "%s %s: passed over, the device has no such parameter\n",
+                   std::string(line.key).c_str(), formatNumber(line.number).c_str());
       return;
     case LineMeaning::Unknown:
       std::fprintf(out, "%s %s: unknown field, so the converter refuses the patch\n",
-                   line.key.c_str(), formatNumber(line.number).c_str());
+                   std::string(line.key).c_str(), formatNumber(line.number).c_str());
       return;
     case LineMeaning::Known: {
       if (const std::size_t last = lastLines[line.row]; last != line.offset) {
-        std::fprintf(out, "%s %s: replaced by line %zu\n", line.key.c_str(),
+        std::fprintf(out, "%s %s: replaced by line %zu\n", std::string(line.key).c_str(),
                      formatNumber(line.number).c_str(), lines.lineOf(last));
         return;
       }
       const MappingRow& row = mappings[line.row];
-      std::fprintf(out, "%s %s gives", line.key.c_str(), formatNumber(line.number).c_str());
+      std::fprintf(out, "%s %s gives", std::string(line.key).c_str(),
+                   formatNumber(line.number).c_str());
       writeRowLine(out, row, scaleValue(row.kind, row.low, row.high, line.number), "");
       return;
     }
@@ -101,7 +107,7 @@ void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
 
 void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
                   const PatchCheck& check) {
-  const LineIndex lines(text);
+  const LineIndex& lines = check.lines;
   const auto& reading = check.converter.lines;
   LastLines lastLines{};
   for (const ConverterLine& line : reading) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
-#include <unordered_map>
+#include <optional>
 
 #include "check/edit_distance.h"
 #include "level_source_default.h"
@@ -17,8 +20,10 @@
 namespace {
 
 // The converter's reading of `text`, by the library's own loop.
-ConverterReading readAsConverter(std::string_view text) {
+// The reader gives a window for each line, so `lineCount` windows at most.
+ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
   ConverterReading reading;
+  reading.lines.reserve(lineCount);
   // fmemopen wants a writable buffer even to read; "r" never writes to it.
   static char empty = '\0';
   char* bytes = text.empty() ? &empty : const_cast<char*>(text.data());  // NOLINT
@@ -29,15 +34,16 @@ ConverterReading readAsConverter(std::string_view text) {
   LineReader reader(stream);
   reading.unknownFields =
       readPatchLines(reader, reading.values,
-                     [&reader, &reading](std::string_view window, const ScannedPair& pair,
-                                         LineMeaning meaning, std::size_t row) {
+                     [&reader, &reading, text](std::string_view window, const ScannedPair& pair,
+                                               LineMeaning meaning, std::size_t row) {
                        ConverterLine line;
                        line.offset = reader.offsetOf(window.data());
                        line.meaning = meaning;
                        if (meaning != LineMeaning::NoPair) {
-                         line.key = std::string(pair.key);
+                         // The window starts at the key's opening quote.
+                         line.key = text.substr(line.offset + 1, pair.key.size());
                          line.number = pair.number;
-                         line.row = row;
+                         line.row = static_cast<std::uint32_t>(row);
                        }
                        reading.lines.push_back(std::move(line));
                      });
@@ -54,60 +60,276 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&lower](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The parameter that `key` likely means: its name in other capitals, such
+// as OSC0_GAIN, or one or two edits from it.
+std::optional<std::size_t> nearName(std::string_view key) {
+  for (std::size_t row = 0; row < kMappingCount; ++row) {
+    if (equalIgnoringCase(key, mappings[row].name) && key != mappings[row].name) {
+      return row;
+    }
+  }
+  return nearestParameter(key);
+}
+
 std::string didYouMean(std::string_view key) {
-  const auto nearest = nearestParameter(key);
+  const auto nearest = nearName(key);
   if (!nearest) {
     return "";
   }
   return "; did you mean " + quoted(mappings[*nearest].name) + "?";
 }
 
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A byte as a message shows it: itself when printable, else \xHH.
+std::string shownByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  constexpr unsigned char kFirstPrintable = 0x20;
+  constexpr unsigned char kDelete = 0x7F;
+  if (byte < kFirstPrintable || byte >= kDelete) {
+    char buffer[8];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
+    std::snprintf(buffer, sizeof buffer, "\\x%02X", byte);
+    return buffer;
+  }
+  std::string shown;
+  shown += c;
+  return shown;
+}
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Where each key stood last, for the next time it comes: member indices in
+// one array, found by open addressing. A node of std::unordered_map for
+// each of a million members cost 60 MB and a quarter of the check's time.
+// Indices of 32 bits: a patch of 2^32 members would be some 24 GB.
+class LastMembers {
+ public:
+  explicit LastMembers(const std::vector<JsonMember>& members)
+      : members_(members), slots_(slotCount(members.size()), kEmpty) {}
+
+  // The member that had the key of member `index` last, which is now that
+  // member; or none the first time.
+  const JsonMember* replace(std::size_t index) {
+    const std::string_view key = members_[index].key;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>{}(key)&mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t held = slots_[slot];
+      if (held == kEmpty || members_[held].key == key) {
+        slots_[slot] = static_cast<std::uint32_t>(index);
+        return held == kEmpty ? nullptr : &members_[held];
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+  // A power of two, with a third of the slots or more left empty.
+  static std::size_t slotCount(std::size_t members) {
+    std::size_t count = 1;
+    while (count < members + members / 2 + 1) {
+      count *= 2;
+    }
+    return count;
+  }
+
+  const std::vector<JsonMember>& members_;
+  std::vector<std::uint32_t> slots_;
+};
+
 class Checker {
  public:
   Checker(std::string_view text, PatchCheck& check)
-      : text_(text), check_(check), lines_(text), converter_(check.converter), json_(check.json) {}
-
-  void run() {
+      : text_(text),
+        check_(check),
+        lines_(check.lines),
+        converter_(check.converter),
+        json_(check.json),
+        lastMembers_(check.json.members),
+        kept_(keptMembers(check.json.members)) {
     for (const ConverterLine& line : converter_.lines) {
-      checkConverterLine(line);
+      if (line.meaning == LineMeaning::Known) {
+        keptLines_[line.row] = &line;
+      }
     }
-    if (!json_.parsed) {
-      add(json_.errorOffset, Rule::NotJson, "this is not JSON: " + json_.error);
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos;
+         at = text.find('\r', at + 1)) {
+      if (at + 1 < text.size() && text[at + 1] != '\n') {
+        loneReturns_.push_back(at);
+      }
     }
-    const bool anyPair =
+  }
+
+  // Hands each finding to `sink` in file order. Each kind of check below
+  // goes through its lines or members in file order and finds nothing
+  // before the one it is at, so they take turns by where they stand, and
+  // what was found before the next one's place is handed out: no finding
+  // is kept longer. Kept all and sorted, they were 19 bytes for each byte
+  // of a 50 MB patch with a finding on every line. At the same place, the
+  // kinds keep their order: the converter's lines, what concerns the whole
+  // patch, the members, the nested pairs, the older-patch note.
+  void run(const FindingSink& sink) {
+    sink_ = &sink;
+    anyPair_ =
         std::any_of(converter_.lines.begin(), converter_.lines.end(),
                     [](const ConverterLine& line) { return line.meaning != LineMeaning::NoPair; });
+    std::vector<Finding> whole;
+    into_ = &whole;
+    checkWhole();
+    into_ = &pending_;
+    if (json_.parsed) {
+      findTopLevelLines();
+    }
+    const std::vector<ConverterLine>& lines = converter_.lines;
+    const std::size_t memberCount = json_.parsed ? json_.members.size() : 0;
+    // A root that is no object is one finding, not one for each pair the
+    // converter takes from inside it.
+    const std::size_t nestedCount = json_.parsed && json_.rootIsObject ? lines.size() : 0;
+    bool noteLeft = converter_.values.defaultedRow.has_value();
+    std::array<std::size_t, 5> at{};  // how far each kind went
+    for (;;) {
+      constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+      const std::array<std::size_t, 5> next = {
+          at[0] < lines.size() ? lines[at[0]].offset : kEnd,
+          at[1] < whole.size() ? whole[at[1]].main.offset : kEnd,
+          at[2] < memberCount ? json_.members[at[2]].keyOffset : kEnd,
+          at[3] < nestedCount ? lines[at[3]].offset : kEnd,
+          noteLeft ? 0 : kEnd,
+      };
+      const auto kind =
+          static_cast<std::size_t>(std::min_element(next.begin(), next.end()) - next.begin());
+      if (next[kind] == kEnd) {
+        break;
+      }
+      handOutBefore(next[kind]);
+      switch (kind) {
+        case 0:
+          checkConverterLine(lines[at[0]]);
+          break;
+        case 1:
+          insert(std::move(whole[at[1]]));
+          break;
+        case 2:
+          checkMember(at[2]);
+          break;
+        case 3:
+          checkNested(lines[at[3]]);
+          break;
+        default:
+          checkDefaulted();
+          noteLeft = false;
+          break;
+      }
+      ++at[kind];
+    }
+    handOutBefore(static_cast<std::size_t>(-1));
+  }
+
+ private:
+  // What concerns the whole patch.
+  void checkWhole() {
+    // One fault, one report: an empty patch is not JSON and gives no pair
+    // for the same reason.
+    if (std::all_of(text_.begin(), text_.end(), isJsonSpace)) {
+      add(0, Rule::Empty,
+          std::string(text_.empty() ? "the patch is empty" : "the patch holds only white space") +
+              ", so it is not JSON, and the converter's table holds the older-patch default "
+              "alone");
+      return;
+    }
+    if (!json_.error.empty()) {
+      // A comment or a trailing comma, past which the members read as JSON
+      // all the same, is a class of its own: a team may let its patches
+      // hold them. A fault after one leaves the text no JSON at all.
+      add(json_.errorOffset, json_.parsed ? Rule::LenientJson : Rule::NotJson,
+          "this is not JSON: " + json_.error);
+    }
+    const bool anyPair = anyPair_;
     // A patch without a number for the converter, such as one that holds
     // only its name, gives the same table either way.
     if (!anyPair && (!json_.parsed ||
                      std::any_of(json_.members.begin(), json_.members.end(), readableNumber))) {
+      const std::string cause = noPairCause();
       add(0, Rule::Pairless,
           "the converter finds no pair in this patch, so its table holds the older-patch "
-          "default alone: " +
-              noPairCause());
+          "default alone" +
+              (cause.empty() ? "" : ": " + cause));
     }
     if (json_.parsed && !json_.rootIsObject) {
-      add(0, Rule::NotObject, "this JSON is no object, so it names no parameter");
+      checkRootThatIsNoObject(anyPair);
     }
-    if (json_.parsed) {
-      checkMembers(anyPair);
-      checkNested();
+  }
+
+  // A root that is an array, a string or a number names no parameter: one
+  // report for it, not one for each pair the converter takes from inside.
+  void checkRootThatIsNoObject(bool anyPair) {
+    std::size_t root = text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark
+                           ? kUtf8ByteOrderMark.size()
+                           : 0;
+    while (root < text_.size() && isJsonSpace(text_[root])) {
+      ++root;
     }
+    const char first = root < text_.size() ? text_[root] : ' ';
+    const char* kind = first == '['   ? "an array"
+                       : first == '"' ? "a string"
+                       : first == 't' ? "true"
+                       : first == 'f' ? "false"
+                       : first == 'n' ? "null"
+                                      : "a number";
+    std::string text =
+        std::string("this JSON is ") + kind + ", not an object, so it names no parameter";
+    if (anyPair) {
+      const auto pairs = std::count_if(
+          converter_.lines.begin(), converter_.lines.end(),
+          [](const ConverterLine& line) { return line.meaning == LineMeaning::Known; });
+      if (pairs != 0) {
+        text += "; the converter takes " + std::to_string(pairs) +
+                (pairs == 1 ? " pair" : " pairs") + " from inside it";
+      }
+    }
+    add(root, Rule::NotObject, std::move(text));
+  }
+
+  void checkDefaulted() {
     if (const auto defaulted = converter_.values.defaultedRow) {
       add(0, Rule::LevelSource,
           "the converter reads no " + std::string(mappings[*defaulted].name) +
               " here, so it supplies " + std::to_string(converter_.values.rows[*defaulted].value) +
               ", marked as predating the parameter");
     }
-    std::stable_sort(
-        check_.findings.begin(), check_.findings.end(),
-        [](const Finding& a, const Finding& b) { return a.main.offset < b.main.offset; });
   }
 
- private:
+  // Keeps the findings waiting in file order, a later one at the same
+  // place after the earlier.
+  Finding& insert(Finding finding) {
+    const auto place = std::upper_bound(
+        into_->begin(), into_->end(), finding.main.offset,
+        [](std::size_t offset, const Finding& each) { return offset < each.main.offset; });
+    return *into_->insert(place, std::move(finding));
+  }
+
   Finding& add(std::size_t offset, Rule rule, std::string text) {
-    check_.findings.push_back({{offset, ruleRow(rule).severity, std::move(text), rule}, {}});
-    return check_.findings.back();
+    return insert({{offset, ruleRow(rule).severity, std::move(text), rule}, {}});
+  }
+
+  // Hands out the findings that stand before `offset`.
+  void handOutBefore(std::size_t offset) {
+    const auto end = std::find_if(pending_.begin(), pending_.end(), [offset](const Finding& each) {
+      return each.main.offset >= offset;
+    });
+    for (auto each = pending_.begin(); each != end; ++each) {
+      (*sink_)(check_, *each);
+    }
+    pending_.erase(pending_.begin(), end);
   }
 
   void checkConverterLine(const ConverterLine& line) {
@@ -115,7 +337,7 @@ class Checker {
       case LineMeaning::Unknown:
         add(line.offset, Rule::UnknownField,
             "unknown field " + quoted(line.key) + ": the converter refuses the whole patch" +
-                didYouMean(line.key));
+                escapedName(line.offset, line.key));
         return;
       case LineMeaning::Known:
         checkRange(line);
@@ -127,10 +349,65 @@ class Checker {
     }
   }
 
+  // The hint after an unknown field at `offset`: where an escape spells a
+  // name the converter knows, it takes the escape as it stands; elsewhere a
+  // near name.
+  [[nodiscard]] std::string escapedName(std::size_t offset, std::string_view key) const {
+    const JsonMember* member = memberAt(offset);
+    if (member != nullptr && member->key != member->rawKey &&
+        (findMappingByName(member->key) || isIgnoredField(member->key))) {
+      return ", for it takes the escapes of a key as they stand, where JSON reads " +
+             quoted(member->key) + "; write the name without escapes";
+    }
+    return didYouMean(key);
+  }
+
+  // The top-level member whose key starts at `offset`, if any.
+  [[nodiscard]] const JsonMember* memberAt(std::size_t offset) const {
+    const auto found = std::lower_bound(
+        json_.members.begin(), json_.members.end(), offset,
+        [](const JsonMember& member, std::size_t at) { return member.keyOffset < at; });
+    return found != json_.members.end() && found->keyOffset == offset ? &*found : nullptr;
+  }
+
+  // The number of a pair line as the patch writes it, as far as the
+  // converter reads it: strtod's reach within the characters that count.
+  [[nodiscard]] std::string_view writtenNumber(const ConverterLine& line) const {
+    const std::size_t start = numberOffset(line);
+    const std::size_t limit = std::min(text_.size(), line.offset + kMaxScanChars);
+    const std::string characters(text_.substr(start, limit - start));
+    char* end = nullptr;
+    std::strtod(characters.c_str(), &end);
+    return text_.substr(start, static_cast<std::size_t>(end - characters.c_str()));
+  }
+
   void checkRange(const ConverterLine& line) {
     const MappingRow& row = mappings[line.row];
     const auto range = scaleRange(row.kind, row.low, row.high);
     if (!range || (line.number >= range->lowest && line.number <= range->highest)) {
+      return;
+    }
+    const std::string byte = std::to_string(scaleValue(row.kind, row.low, row.high, line.number));
+    const std::string_view written = writtenNumber(line);
+    const std::string named = std::string(line.key) + " " + std::string(written);
+    if (std::isnan(line.number)) {
+      add(numberOffset(line), Rule::NonFinite,
+          named + " is no number that a law can scale, so the device gets " + byte);
+      return;
+    }
+    if (std::isinf(line.number)) {
+      // Infinity as a word, or a number too large for a double, such as
+      // 1e400, which the converter reads as infinity.
+      const std::string_view digits = written.substr(written.find_first_not_of("+-") == 1 ? 1 : 0);
+      const bool isWord =
+          !digits.empty() && std::isalpha(static_cast<unsigned char>(digits[0])) != 0;
+      add(numberOffset(line), Rule::NonFinite,
+          named +
+              (isWord ? std::string(" is infinite, so the device gets ")
+                      : std::string(" lies beyond a double's range, so the converter reads it "
+                                    "as ") +
+                            (line.number < 0 ? "minus " : "") + "infinity and the device gets ") +
+              byte);
       return;
     }
     // Past a bound the device gets the bound's byte. Where the law's own
@@ -143,11 +420,9 @@ class Checker {
         unsaturatedByte(row.kind, row.low, row.high, bound)) {
       return;
     }
-    const int byte = scaleValue(row.kind, row.low, row.high, line.number);
     add(numberOffset(line), Rule::Range,
-        line.key + " " + formatNumber(line.number) + " lies outside " +
-            formatNumber(range->lowest) + " to " + formatNumber(range->highest) +
-            ", so the device gets " + std::to_string(byte));
+        named + " lies outside " + formatNumber(range->lowest) + " to " +
+            formatNumber(range->highest) + ", so the device gets " + byte);
   }
 
   // The converter reads only the characters of a line that count, so a
@@ -161,23 +436,14 @@ class Checker {
     }
     add(start, Rule::CutShort,
         "the converter reads only " + quoted(text_.substr(start, limit - start)) + " of " +
-            line.key + "'s " + quoted(text_.substr(start, end - start)) +
+            std::string(line.key) + "'s " + quoted(text_.substr(start, end - start)) +
             ": the number runs past the " + std::to_string(kMaxScanChars) +
             " characters of its line that count");
   }
 
-  // The end of the JSON number that starts at `start`; letters count, for
-  // NaN and Infinity.
+  // The end of the JSON number that starts at `start`.
   [[nodiscard]] std::size_t jsonNumberEnd(std::size_t start) const {
-    const auto isNumberChar = [](char c) {
-      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-             c == '-' || c == '+' || c == '.';
-    };
-    std::size_t end = start;
-    while (end < text_.size() && isNumberChar(text_[end])) {
-      ++end;
-    }
-    return end;
+    return ::jsonNumberEnd(text_, start);
   }
 
   // Where the number of a pair line starts: after the key's closing quote,
@@ -190,10 +456,9 @@ class Checker {
     return at;
   }
 
+  // Why the converter finds no pair, where one cause holds for the whole
+  // patch; elsewhere the reports at the members tell.
   [[nodiscard]] std::string noPairCause() const {
-    if (text_.empty()) {
-      return "the patch is empty";
-    }
     const std::string_view start = text_.substr(0, 2);
     if (start == "\xFF\xFE" || start == "\xFE\xFF") {
       return "it is UTF-16, and the converter reads UTF-8";
@@ -203,18 +468,19 @@ class Checker {
     }
     const bool oneLine =
         lines_.lineCount() == 1 || (lines_.lineCount() == 2 && text_.back() == '\n');
-    if (oneLine && text_.find('\r') != std::string_view::npos) {
+    if (oneLine && !loneReturns_.empty()) {
       return "its lines end in a carriage return alone, which the converter does not take for a "
              "line end";
     }
     if (oneLine) {
       return "it is all on one line, and the converter reads one pair a line, from the line's "
-             "start";
+             "start; lay it out one member a line first, such as with 'jq . min.json > "
+             "patch.json'";
     }
-    if (!json_.parsed) {
+    if (!json_.parsed && json_.members.empty()) {
       return "it is not JSON";
     }
-    return "no line holds a key, a colon and a number together";
+    return "";
   }
 
   // Whether the converter read a pair from a line that starts at `offset`.
@@ -239,29 +505,46 @@ class Checker {
     return &*found;
   }
 
-  void checkMembers(bool anyPair) {
-    // Where each key stood last, for the next time it comes. Keys are
-    // compared as JSON means them: "osc0\u005fgain" comes again after
-    // "osc0_gain", and a JSON reader keeps its value.
-    std::unordered_map<std::string_view, const JsonMember*> lastMembers;
-    for (const JsonMember& member : json_.members) {
-      const auto [earlier, isFirst] = lastMembers.try_emplace(member.key, &member);
-      if (!isFirst) {
-        Finding& finding =
-            add(member.keyOffset, Rule::Duplicate, quoted(member.rawKey) + " comes again");
-        finding.notes.push_back({earlier->second->keyOffset, Severity::Note,
-                                 "the earlier " + quoted(earlier->second->rawKey) + " is here",
-                                 Rule::Duplicate});
-        earlier->second = &member;
-      }
-      if (findMappingByName(member.rawKey)) {
-        checkParameter(member, anyPair);
-      } else if (member.kind == JsonKind::Number) {
-        checkUnseenUnknown(member, anyPair);
-      } else {
-        checkLikelyTypo(member);
-      }
+  // Keys are compared as JSON means them: "osc0\u005fgain" comes again
+  // after "osc0_gain", and a JSON reader keeps its value.
+  void checkMember(std::size_t index) {
+    const JsonMember& member = json_.members[index];
+    if (const JsonMember* earlier = lastMembers_.replace(index)) {
+      Finding& finding =
+          add(member.keyOffset, Rule::Duplicate, quoted(member.rawKey) + " comes again");
+      finding.notes.push_back({earlier->keyOffset, Severity::Note,
+                               "the earlier " + quoted(earlier->rawKey) + " is here",
+                               Rule::Duplicate});
     }
+    // The value a JSON reader keeps: a member that comes again later is
+    // replaced, and what the converter makes of it does not matter.
+    const bool kept = kept_[index];
+    if (const auto row = findMappingByName(member.rawKey)) {
+      if (kept) {
+        checkParameter(index, *row);
+      }
+    } else if (member.kind == JsonKind::Number) {
+      checkUnseenUnknown(index);
+    } else if (const auto meant = findMappingByName(member.key)) {
+      // An escape spells the name: JSON means the parameter, and the
+      // converter passes the value over, as it does any value that is no
+      // number.
+      if (kept) {
+        checkParameter(index, *meant);
+      }
+    } else {
+      checkLikelyTypo(member);
+    }
+  }
+
+  // Whether a JSON reader keeps each member: the last of its key.
+  static std::vector<bool> keptMembers(const std::vector<JsonMember>& members) {
+    std::vector<bool> kept(members.size());
+    LastMembers later(members);
+    for (std::size_t index = members.size(); index-- > 0;) {
+      kept[index] = later.replace(index) == nullptr;
+    }
+    return kept;
   }
 
   // A number that the converter takes or refuses where it sees it: not
@@ -274,7 +557,7 @@ class Checker {
   // A field with a value that is no number is passed over, so a mistyped
   // parameter name goes unnoticed unless it is close to a name.
   void checkLikelyTypo(const JsonMember& member) {
-    const auto nearest = nearestParameter(member.rawKey);
+    const auto nearest = nearName(member.rawKey);
     if (!nearest) {
       return;
     }
@@ -287,45 +570,60 @@ class Checker {
 
   // A numeric field that no parameter has makes the converter refuse the
   // patch, but only where it sees it; elsewhere, a typo passes in silence.
-  void checkUnseenUnknown(const JsonMember& member, bool anyPair) {
-    if (!anyPair || !readableNumber(member) || seenByConverter(member.keyOffset)) {
+  void checkUnseenUnknown(std::size_t index) {
+    const JsonMember& member = json_.members[index];
+    if (!readableNumber(member) || seenByConverter(member.keyOffset)) {
       return;
     }
     add(member.keyOffset, Rule::UnseenUnknown,
         "the converter does not see " + quoted(member.rawKey) +
-            ", an unknown field that it would refuse: " + whyUnseen(member) +
+            ", an unknown field that it would refuse: " + whyUnseen(index) +
             didYouMean(member.rawKey));
   }
 
-  void checkParameter(const JsonMember& member, bool anyPair) {
+  // A parameter's member that a JSON reader keeps.
+  void checkParameter(std::size_t index, std::size_t row) {
+    const JsonMember& member = json_.members[index];
     switch (member.kind) {
       case JsonKind::Number:
-        if (anyPair && !seenByConverter(member.keyOffset)) {
+        if (!seenByConverter(member.keyOffset)) {
           add(member.keyOffset, Rule::Unseen,
-              "the converter does not see " + member.rawKey + ": " + whyUnseen(member));
+              "the converter does not see " + std::string(member.rawKey) + ": " + whyUnseen(index));
         }
         return;
       case JsonKind::True:
-        add(member.valueOffset, Rule::NotANumber, notANumber(member) + "; write 1 for true");
+        add(member.valueOffset, Rule::NotANumber, notANumber(member, row) + "; write 1 for true");
         return;
       case JsonKind::False:
-        add(member.valueOffset, Rule::NotANumber, notANumber(member) + "; write 0 for false");
+        add(member.valueOffset, Rule::NotANumber, notANumber(member, row) + "; write 0 for false");
         return;
       case JsonKind::Null:
       case JsonKind::String:
       case JsonKind::Object:
       case JsonKind::Array:
-        add(member.valueOffset, Rule::NotANumber, notANumber(member));
+        add(member.valueOffset, Rule::NotANumber, notANumber(member, row));
         return;
     }
   }
 
-  static std::string notANumber(const JsonMember& member) {
-    return member.rawKey + " is " + std::string(describeKind(member.kind)) +
-           ", not a number, so the converter leaves the row out";
+  // What the converter makes of a row whose value JSON gives as no number:
+  // a number that it read elsewhere, the older-patch default, or nothing.
+  [[nodiscard]] std::string notANumber(const JsonMember& member, std::size_t row) const {
+    std::string text = std::string(member.rawKey) + " is " +
+                       std::string(describeKind(member.kind)) + ", not a number, so the converter ";
+    if (const ConverterLine* kept = keptLines_[row]) {
+      return text + "keeps the " + std::string(writtenNumber(*kept)) + " of line " +
+             std::to_string(lines_.lineOf(kept->offset));
+    }
+    if (converter_.values.defaultedRow == row) {
+      return text + "supplies " + std::to_string(converter_.values.rows[row].value) +
+             ", as for a patch that predates the parameter";
+    }
+    return text + "leaves the row out";
   }
 
-  [[nodiscard]] std::string whyUnseen(const JsonMember& member) const {
+  [[nodiscard]] std::string whyUnseen(std::size_t index) const {
+    const JsonMember& member = json_.members[index];
     const ConverterLine* line = converterLineOn(member.keyOffset);
     if (line == nullptr || member.keyOffset - line->offset >= kMaxScanChars) {
       return "it stands past the " + std::to_string(kMaxScanChars) +
@@ -336,58 +634,78 @@ class Checker {
         return "its number stands past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count";
       }
-      if (jsonNumberEnd(member.valueOffset) - line->offset > kMaxScanChars) {
+      if (member.valueEnd - line->offset > kMaxScanChars) {
         return "its number runs past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count, and the start that does is no number";
       }
+      if (member.rawKey.find('"') != std::string::npos) {
+        return "its key holds an escaped quote, where the converter ends the key";
+      }
       return "its key, colon and number are not together on one line";
+    }
+    const auto lone = std::lower_bound(loneReturns_.begin(), loneReturns_.end(), line->offset);
+    if (lone != loneReturns_.end() && *lone < member.keyOffset) {
+      return "a carriage return alone ends the line before it, which the converter does not "
+             "take for a line end";
     }
     if (line->meaning != LineMeaning::NoPair) {
       return "another pair stands before it on the line, and only the first counts";
     }
-    const char first = text_[line->offset];
+    if (index > 0 && json_.members[index - 1].keyOffset >= line->offset) {
+      return "another member stands before it on the line, and the converter reads a line "
+             "only from its start";
+    }
+    // A byte order mark is no part of the line for JSON.
+    const std::size_t start =
+        line->offset == 0 && text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark
+            ? kUtf8ByteOrderMark.size()
+            : line->offset;
+    const char first = text_[start];
     if (first == '{' || first == '[') {
       return "it stands after a brace on the same line";
     }
-    return "its line does not start with its key";
+    return "its line starts with '" + shownByte(first) + "', not with its key";
   }
 
-  // Pairs that the converter takes from lines that hold no top-level key.
-  void checkNested() {
-    std::vector<std::size_t> topLevelKeys;
-    topLevelKeys.reserve(json_.members.size());
-    // In file order, so sorted.
-    std::transform(json_.members.begin(), json_.members.end(), std::back_inserter(topLevelKeys),
-                   [](const JsonMember& member) { return member.keyOffset; });
-    const auto isTopLevel = [&topLevelKeys](std::size_t offset) {
-      return std::binary_search(topLevelKeys.begin(), topLevelKeys.end(), offset);
-    };
-    // Each row's top-level lines, in file order.
-    std::array<std::vector<std::size_t>, kMappingCount> topLevelLines;
+  // Whether a top-level member's key stands at `offset`. The members are
+  // in file order, so sorted.
+  [[nodiscard]] bool isTopLevel(std::size_t offset) const {
+    const auto found = std::lower_bound(
+        json_.members.begin(), json_.members.end(), offset,
+        [](const JsonMember& member, std::size_t at) { return member.keyOffset < at; });
+    return found != json_.members.end() && found->keyOffset == offset;
+  }
+
+  // Each row's top-level lines, in file order.
+  void findTopLevelLines() {
     for (const ConverterLine& line : converter_.lines) {
       if (line.meaning == LineMeaning::Known && isTopLevel(line.offset)) {
-        topLevelLines[line.row].push_back(line.offset);
+        topLevelLines_[line.row].push_back(line.offset);
       }
-    }
-    for (const ConverterLine& line : converter_.lines) {
-      if (line.meaning != LineMeaning::Known || isTopLevel(line.offset)) {
-        continue;
-      }
-      add(line.offset, Rule::Nested,
-          "the converter takes " + line.key + " from inside a nested value; " +
-              relationToTopLevel(line, topLevelLines[line.row]));
     }
   }
 
-  // How a nested line of a row stands to the row's top-level lines: the
-  // converter keeps the last.
+  // A pair that the converter takes from a line that holds no top-level key.
+  void checkNested(const ConverterLine& line) {
+    if (line.meaning != LineMeaning::Known || isTopLevel(line.offset)) {
+      return;
+    }
+    add(line.offset, Rule::Nested,
+        "the converter takes " + std::string(line.key) + " from inside a nested value; " +
+            relationToTopLevel(line, topLevelLines_[line.row]));
+  }
+
+  // How a nested line of a row stands to the row's other lines: the
+  // converter keeps the last, as --explain says.
   [[nodiscard]] std::string relationToTopLevel(const ConverterLine& nested,
                                                const std::vector<std::size_t>& topLevel) const {
-    const auto after = std::upper_bound(topLevel.begin(), topLevel.end(), nested.offset);
-    if (after != topLevel.end()) {
-      return "the top-level value on line " + std::to_string(lines_.lineOf(*after)) +
-             " replaces it";
+    const ConverterLine* kept = keptLines_[nested.row];
+    if (kept != &nested) {
+      return std::string(isTopLevel(kept->offset) ? "the top-level" : "the nested") +
+             " value on line " + std::to_string(lines_.lineOf(kept->offset)) + " replaces it";
     }
+    // The line kept is the row's last, so every top-level line is before it.
+    const auto after = topLevel.end();
     if (after != topLevel.begin()) {
       return "it replaces the top-level value on line " +
              std::to_string(lines_.lineOf(*std::prev(after)));
@@ -397,9 +715,22 @@ class Checker {
 
   std::string_view text_;
   PatchCheck& check_;
-  LineIndex lines_;
+  const LineIndex& lines_;
   const ConverterReading& converter_;
   const JsonReading& json_;
+  LastMembers lastMembers_;
+  std::vector<bool> kept_;  // whether a JSON reader keeps each member
+  // The line whose number the converter keeps for each row: its last.
+  std::array<const ConverterLine*, kMappingCount> keptLines_{};
+  // Where a carriage return stands that no newline follows, in order.
+  std::vector<std::size_t> loneReturns_;
+  std::array<std::vector<std::size_t>, kMappingCount> topLevelLines_;
+  bool anyPair_ = false;
+  const FindingSink* sink_ = nullptr;
+  // The findings not yet handed out, in file order, or while the findings
+  // about the whole patch are made, those.
+  std::vector<Finding> pending_;
+  std::vector<Finding>* into_ = &pending_;
 };
 
 }  // namespace
@@ -416,13 +747,44 @@ std::string formatNumber(double number) {
   return buffer;
 }
 
-LineIndex::LineIndex(std::string_view text) {
+namespace {
+
+constexpr std::size_t kCheckpoint = 1024;
+constexpr std::size_t kTabStop = 8;
+
+}  // namespace
+
+LineIndex::LineIndex(std::string_view text) : text_(text) {
   starts_.push_back(0);
+  checkpoints_.reserve(text.size() / kCheckpoint + 1);
+  std::size_t width = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
+    if (at % kCheckpoint == 0) {
+      checkpoints_.push_back(width);
+    }
+    width = widthAfter(at, at + 1, width);
     if (text[at] == '\n') {
       starts_.push_back(at + 1);
+      width = 0;
     }
   }
+}
+
+std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t width) const {
+  if (from == 0 && text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+    from = std::min(to, kUtf8ByteOrderMark.size());
+  }
+  constexpr unsigned char kContinuationMask = 0xC0;
+  constexpr unsigned char kContinuation = 0x80;
+  for (std::size_t at = from; at < to; ++at) {
+    const auto byte = static_cast<unsigned char>(text_[at]);
+    if (byte == '\t') {
+      width = (width / kTabStop + 1) * kTabStop;
+    } else if ((byte & kContinuationMask) != kContinuation) {
+      ++width;
+    }
+  }
+  return width;
 }
 
 std::size_t LineIndex::lineOf(std::size_t offset) const {
@@ -431,13 +793,27 @@ std::size_t LineIndex::lineOf(std::size_t offset) const {
 }
 
 std::size_t LineIndex::columnOf(std::size_t offset) const {
-  return offset - starts_[lineOf(offset) - 1] + 1;
+  const std::size_t start = starts_[lineOf(offset) - 1];
+  const std::size_t checkpoint = offset / kCheckpoint * kCheckpoint;
+  if (checkpoint > start && checkpoint / kCheckpoint < checkpoints_.size()) {
+    return widthAfter(checkpoint, offset, checkpoints_[checkpoint / kCheckpoint]) + 1;
+  }
+  return widthAfter(start, offset, 0) + 1;
+}
+
+void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink) {
+  // The JSON reading first: its copy of the text is gone before the
+  // converter's reading takes its room.
+  check.lines = LineIndex(text);
+  check.json = readJson(text);
+  check.converter = readAsConverter(text, check.lines.lineCount());
+  Checker(text, check).run(sink);
 }
 
 PatchCheck checkPatch(std::string_view text) {
   PatchCheck check;
-  check.converter = readAsConverter(text);
-  check.json = readJson(text);
-  Checker(text, check).run();
+  checkPatch(text, check, [&check](const PatchCheck& /*checked*/, const Finding& finding) {
+    check.findings.push_back(finding);
+  });
   return check;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +29,13 @@ struct Finding {
 };
 
 // What the converter made of one window, as its reader gave it.
+// 40 bytes, kept for every line of the patch.
 struct ConverterLine {
   std::size_t offset = 0;  // of the window's first byte
-  LineMeaning meaning = LineMeaning::NoPair;
-  std::string key;  // for a pair
+  std::string_view key;    // for a pair: a view into the text checked
   double number = 0.0;
-  std::size_t row = 0;  // for a Known pair
+  std::uint32_t row = 0;  // for a Known pair
+  LineMeaning meaning = LineMeaning::NoPair;
 };
 
 struct ConverterReading {
@@ -41,31 +44,50 @@ struct ConverterReading {
   long long unknownFields = 0;
 };
 
-struct PatchCheck {
-  ConverterReading converter;
-  JsonReading json;
-  std::vector<Finding> findings;  // in file order
-};
-
-// Checks `text`, a whole patch.
-PatchCheck checkPatch(std::string_view text);
-
-// A number the converter read, in as few significant digits as read back as
-// the same number, and at least the six of "%g": a number just past a bound
-// must not show as the bound itself, as 20000.001 would in "%g". NaN never
-// reads back as itself and ends as "nan" in the last form tried.
-std::string formatNumber(double number);
-
-// Line and column, from 1, of a byte offset: lines by newline, columns in
-// bytes.
+// Line and column, from 1, of a byte offset, as GNU tools count them: lines
+// by newline; columns in display columns, each character one (a byte that
+// continues a UTF-8 sequence none), a tab up to the next multiple of 8, and
+// a byte order mark at the start none.
 class LineIndex {
  public:
-  explicit LineIndex(std::string_view text);
+  explicit LineIndex(std::string_view text = {});
   [[nodiscard]] std::size_t lineOf(std::size_t offset) const;
   [[nodiscard]] std::size_t columnOf(std::size_t offset) const;
   [[nodiscard]] std::size_t lineCount() const { return starts_.size(); }
   [[nodiscard]] std::size_t startOf(std::size_t line) const { return starts_[line - 1]; }
 
  private:
+  // The width of text_[from, to) from a column of `width` on.
+  [[nodiscard]] std::size_t widthAfter(std::size_t from, std::size_t to, std::size_t width) const;
+
+  std::string_view text_;
   std::vector<std::size_t> starts_;
+  // The width of each line before every kCheckpoint-th byte of the text, so
+  // that a column in a line of megabytes costs no more than that many bytes.
+  std::vector<std::size_t> checkpoints_;
 };
+
+struct PatchCheck {
+  ConverterReading converter;
+  JsonReading json;
+  std::vector<Finding> findings;  // in file order
+  LineIndex lines;                // of the text checked
+};
+
+// Checks `text`, a whole patch, which must outlive the check, and keeps
+// the findings in check.findings.
+PatchCheck checkPatch(std::string_view text);
+
+// Takes each finding of a check, in file order.
+using FindingSink = std::function<void(const PatchCheck& check, const Finding& finding)>;
+
+// Checks `text` into `check`, handing each finding to `sink` as soon as no
+// other can come before it, and keeping none: a patch with a finding on
+// every line then needs no room for them all.
+void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink);
+
+// A number the converter read, in as few significant digits as read back as
+// the same number, and at least the six of "%g": a number just past a bound
+// must not show as the bound itself, as 20000.001 would in "%g". NaN never
+// reads back as itself and ends as "nan" in the last form tried.
+std::string formatNumber(double number);

@@ -15,13 +15,16 @@ enum class Rule : std::uint8_t {
   Label,
   Pairless,
   NotObject,
+  Empty,
   NotJson,
+  LenientJson,
   NotANumber,
   Unseen,
   UnseenUnknown,
   CutShort,
   Nested,
   Duplicate,
+  NonFinite,
   Range,
   Typo,
   LevelSource,
@@ -38,7 +41,7 @@ struct RuleRow {
   std::string_view summary;  // for --help, after the name
 };
 
-inline constexpr std::size_t kRuleCount = 14;
+inline constexpr std::size_t kRuleCount = 17;
 
 // In the order of --help and the manual page: errors, warnings, notes.
 // clang-format off
@@ -47,13 +50,16 @@ inline constexpr std::array<RuleRow, kRuleCount> kRules{{
     {Rule::Label,         "label",          Severity::Error,   true,  "with --label, a label that the assembler refuses"},
     {Rule::Pairless,      "pairless",       Severity::Warning, true,  "a patch in which the converter finds no pair"},
     {Rule::NotObject,     "not-object",     Severity::Warning, true,  "JSON that is no object"},
+    {Rule::Empty,         "empty",          Severity::Warning, true,  "a patch that is empty or holds only white space"},
     {Rule::NotJson,       "not-json",       Severity::Warning, true,  "text that is not JSON"},
+    {Rule::LenientJson,   "lenient-json",   Severity::Warning, true,  "a comment or a trailing comma in otherwise valid JSON"},
     {Rule::NotANumber,    "not-a-number",   Severity::Warning, true,  "a parameter whose value is not a number"},
     {Rule::Unseen,        "unseen",         Severity::Warning, true,  "a parameter's number that the converter does not see"},
     {Rule::UnseenUnknown, "unseen-unknown", Severity::Warning, true,  "an unknown field that the converter does not see"},
     {Rule::CutShort,      "cut-short",      Severity::Warning, true,  "a number that the converter reads cut short"},
     {Rule::Nested,        "nested",         Severity::Warning, true,  "a number taken from inside a nested value"},
     {Rule::Duplicate,     "duplicate",      Severity::Warning, true,  "a key that comes again"},
+    {Rule::NonFinite,     "non-finite",     Severity::Warning, true,  "a NaN or an infinity, which no law scales"},
     {Rule::Range,         "range",          Severity::Warning, true,  "a number saturated to another byte than it means"},
     {Rule::Typo,          "typo",           Severity::Warning, true,  "a likely typo in a key that the converter passes over"},
     {Rule::LevelSource,   "level-source",   Severity::Note,    true,  "the level source that the converter supplies"},

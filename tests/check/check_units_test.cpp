@@ -60,15 +60,14 @@ TEST(JsonReading, RefusesWhatIsNotJsonWithTheOffsetOfTheFault) {
   };
   const std::vector<Case> cases = {
       {"", 0},
-      {"{\"a\": 1,}", 8},
-      {"{\"a\": 0x10}", 7},
+      {"{\"a\": 0x10}", 6},  // at the number that is no JSON
       {"{\"a\": 1} x", 9},
       {"{\"a\": \"\xFF\"}", 7},
       {"{\"a\": 1e400, \"b\": tru}", 21},
       {"{\"a\": \"\\ud800\", \"b\": tru}", 24},
       {std::string("{\"a\": 1}\0", 9), 8},
       {std::string("{\"a\": \"\0\"}", 10), 7},
-      {std::string(1001, '[') + std::string(1001, ']'), 1001},
+      {std::string(5001, '[') + std::string(5001, ']'), 5001},
   };
   for (const Case& each : cases) {
     const JsonReading reading = readJson(each.text);
@@ -78,6 +77,28 @@ TEST(JsonReading, RefusesWhatIsNotJsonWithTheOffsetOfTheFault) {
   }
 }
 
+// Deeper than Python's reader goes, as Node's does.
+TEST(JsonReading, TakesFiveThousandLevels) {
+  const JsonReading reading = readJson(std::string(5000, '[') + std::string(5000, ']'));
+  EXPECT_TRUE(reading.parsed) << reading.error;
+}
+
+// A comment or a comma after the last member is no JSON, but the members
+// are read all the same, as a lenient reader reads them.
+TEST(JsonReading, ReadsPastACommentOrATrailingCommaAndTellsTheFirst) {
+  const JsonReading reading = readJson("{\"a\": 1, // x\n \"b\": [2,],\n}");
+  EXPECT_TRUE(reading.parsed);
+  EXPECT_EQ(reading.errorOffset, 9U);
+  EXPECT_EQ(reading.error, "a comment, which JSON does not allow; remove it");
+  ASSERT_EQ(reading.members.size(), 2U);
+  EXPECT_EQ(reading.members[1].keyOffset, 15U);
+  EXPECT_EQ(reading.members[1].kind, JsonKind::Array);
+  // Any other fault after it leaves the members as far as the fault.
+  const JsonReading cut = readJson("{\"a\": 1, // x\n \"b\": 01}");
+  EXPECT_FALSE(cut.parsed);
+  EXPECT_EQ(cut.errorOffset, 9U);
+}
+
 TEST(JsonReading, NamesANulByteAsTheFault) {
   const JsonReading reading = readJson(std::string("{\"a\": \"\0\"}", 10));
   EXPECT_EQ(reading.errorOffset, 7U);
@@ -85,10 +106,12 @@ TEST(JsonReading, NamesANulByteAsTheFault) {
 }
 
 TEST(JsonReading, TakesARootThatIsNoObject) {
-  const JsonReading reading = readJson("\"osc0_gain\"");
-  EXPECT_TRUE(reading.parsed);
-  EXPECT_FALSE(reading.rootIsObject);
-  EXPECT_TRUE(reading.members.empty());
+  for (const char* text : {"\"osc0_gain\"", "[1, \"a\", {\"b\": 2}]"}) {
+    const JsonReading reading = readJson(text);
+    EXPECT_TRUE(reading.parsed) << text;
+    EXPECT_FALSE(reading.rootIsObject) << text;
+    EXPECT_TRUE(reading.members.empty()) << text;  // an array's elements are no members
+  }
 }
 
 TEST(JsonReading, TakesNanAndInfinityAsPythonWritesThem) {
@@ -135,15 +158,36 @@ TEST(EditDistance, SuggestsTheNearestParameterFirstInTableOrder) {
   EXPECT_EQ(nearestParameter("osc0_gain"), std::optional<std::size_t>{13});
 }
 
-TEST(LineIndex, CountsLinesByNewlineAndColumnsInBytes) {
-  const LineIndex lines("ab\n\ncd\r\n\xC3\xA9x");
-  EXPECT_EQ(lines.lineOf(0), 1U);
-  EXPECT_EQ(lines.columnOf(2), 3U);  // the newline ends its line
-  EXPECT_EQ(lines.lineOf(3), 2U);
-  EXPECT_EQ(lines.lineOf(6), 3U);  // the CR is a byte of line 3
-  EXPECT_EQ(lines.columnOf(6), 3U);
-  EXPECT_EQ(lines.lineOf(10), 4U);
-  EXPECT_EQ(lines.columnOf(10), 3U);  // two bytes for the é
+TEST(LineIndex, CountsLinesByNewlineAndDisplayColumns) {
+  const LineIndex lines(
+      "\xEF\xBB\xBF"
+      "ab\n\ncd\r\n\xC3\xA9x\n\tx a\tb\n1234567\tc");
+  EXPECT_EQ(lines.lineOf(3), 1U);
+  EXPECT_EQ(lines.columnOf(3), 1U);  // the byte order mark takes no column
+  EXPECT_EQ(lines.columnOf(5), 3U);  // the newline ends its line
+  EXPECT_EQ(lines.lineOf(6), 2U);
+  EXPECT_EQ(lines.lineOf(9), 3U);  // the CR is a byte of line 3
+  EXPECT_EQ(lines.columnOf(9), 3U);
+  EXPECT_EQ(lines.lineOf(13), 4U);
+  EXPECT_EQ(lines.columnOf(13), 2U);   // the é is one character
+  EXPECT_EQ(lines.columnOf(16), 9U);   // a tab at column 1 reaches 9
+  EXPECT_EQ(lines.columnOf(20), 17U);  // "x a" then a tab, from column 12 to 17
+  EXPECT_EQ(lines.columnOf(30), 9U);   // a tab at column 8 reaches 9
+}
+
+TEST(LineIndex, CountsColumnsFarIntoALongLine) {
+  // Past several of the widths kept every thousand bytes or so, with tabs
+  // between them; every 'x' is one column, every tab eight.
+  std::string text = "\n";
+  for (int i = 0; i < 700; ++i) {
+    text += "xxx\t";  // eight columns
+  }
+  text += "\xC3\xA9y\nab";
+  const LineIndex lines(text);
+  EXPECT_EQ(lines.columnOf(text.size() - 4), 700U * 8 + 2);  // the y
+  EXPECT_EQ(lines.columnOf(1 + 4 * 300 + 3), 300U * 8 + 4);
+  // A line that starts after the last width kept.
+  EXPECT_EQ(lines.columnOf(text.size() - 1), 2U);
 }
 
 // Doubles in their order, as whole numbers one apart from each neighbour:
@@ -163,14 +207,17 @@ double doubleOf(std::int64_t ordinal) {
   return x;
 }
 
-bool warnsOfRange(std::string_view key, double number) {
+// Whether the checker reports `number` for `key` in the class `rule`.
+bool warnsOf(std::string_view key, double number, Rule rule) {
   char patch[128];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
   std::snprintf(patch, sizeof patch, "{\n  \"%.*s\": %.17g,\n  \"voice_levelSource\": 1\n}\n",
                 static_cast<int>(key.size()), key.data(), number);
   const PatchCheck check = checkPatch(patch);
   return std::any_of(check.findings.begin(), check.findings.end(),
-                     [](const Finding& finding) { return finding.main.rule == Rule::Range; });
+                     [rule](const Finding& finding) { return finding.main.rule == rule; });
 }
+
+bool warnsOfRange(std::string_view key, double number) { return warnsOf(key, number, Rule::Range); }
 
 // The first double from `inside` towards `outside` that the checker warns
 // of, where `inside` gives no warning and `outside` one.
@@ -248,16 +295,22 @@ TEST(RangeWarning, StartsWhereTheSaturationChangesTheByte) {
 
 // Below zero a square root has no value, so a number there warns once its
 // quotient by the bound is not zero; a flag has no range, and no number
-// warns.
+// warns. A NaN or an infinity, which no law scales, is a class of its own
+// rather than a number past the range, on a flag too.
 TEST(RangeWarning, HasNoRoomBelowASquareRootAndNoneOnAFlag) {
   EXPECT_FALSE(warnsOfRange("ampEnv_attack", -0.0));
   EXPECT_FALSE(warnsOfRange("ampEnv_attack", -std::numeric_limits<double>::denorm_min()));
   EXPECT_TRUE(warnsOfRange("ampEnv_attack", -1e-300));
   for (const double number : {7.0, -1e300, std::numeric_limits<double>::infinity()}) {
     EXPECT_FALSE(warnsOfRange("osc0_active", number)) << number;
+    EXPECT_FALSE(warnsOf("osc0_active", number, Rule::NonFinite)) << number;
   }
-  EXPECT_TRUE(warnsOfRange("osc0_gain", std::numeric_limits<double>::quiet_NaN()));
-  EXPECT_TRUE(warnsOfRange("osc0_gain", std::numeric_limits<double>::infinity()));
+  for (const double number :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
+    EXPECT_FALSE(warnsOfRange("osc0_gain", number)) << number;
+    EXPECT_TRUE(warnsOf("osc0_gain", number, Rule::NonFinite)) << number;
+  }
 }
 
 }  // namespace

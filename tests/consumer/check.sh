@@ -43,6 +43,9 @@ rebuilds() {
 # sees nothing to do. A pause first keeps the times apart.
 touch_later() { sleep 0.1 && touch "$@"; }
 same_tables() { cmp "$1/lead.asm" "$2/lead.asm" && cmp "$1/pad.asm" "$2/pad.asm"; }
+# The checker said nothing in the last log ($1): pad.json, which predates the
+# level source, is clean, and its note comes only with --verbose.
+checker_silent() { ! grep -E '\.json:[0-9]+:[0-9]+: |^tarnvox-check: ' "$1"; }
 # A line that the checker warns about: the converter passes it over in silence.
 spoil() { cp "$1" "$work/unspoilt.json" && sed -i '2a\  "osc0_active": true,' "$1"; }
 mend() { cp "$work/unspoilt.json" "$1" && touch_later "$1"; }
@@ -76,6 +79,7 @@ cp -R "$source/CMakeLists.txt" "$source/cmake" "$source/src" "$source/doc" "$sou
 c1=$work/c1 c2=$work/c2
 check "configure against the prefix" cmake -S "$work/consumer" -B "$c1" -DCMAKE_PREFIX_PATH="$work/prefix"
 check "the first build converts both"          rebuilds "$c1" lead pad
+check "  ...with CHECK silent on clean patches"  checker_silent "$work/build.log"
 check "both tables are as expected"            tables_as_expected "$c1/tables"
 check "a second build converts nothing"        rebuilds "$c1"
 check "touch: a touched patch converts alone"  touch_later "$work/consumer/patches/lead.json"
@@ -93,7 +97,7 @@ check "CHECK_OPTIONS: switches passed through" passes "$work/c1.log" \
   "error: the label" cmake --build "$c1" --target lenient
 check "  ...which is made once it is mended"   mend "$work/consumer/patches/lead.json"
 check "  ...and converted alone"               rebuilds "$c1" lead
-check "CHECK: a label the assembler refuses"   fails "$work/c1.log" "error: the label 'pad 2'" \
+check "CHECK: a label the assembler refuses"   fails "$work/c1.log" "^$work/consumer/patches/pad.json:1:1: error: the label 'pad 2'" \
   cmake --build "$c1" --target refused_label
 check "a second build folder"                  cmake -S "$work/consumer" -B "$c2" -DCMAKE_PREFIX_PATH="$work/prefix"
 check "  ...builds"                            rebuilds "$c2" lead pad
@@ -145,6 +149,7 @@ not_in() { ! grep -- "$2" "$1" || { cat "$1"; false; }; }
 tables_are() { [[ $(cd "$m/tables" && echo *) == "$*" ]]; }
 mkdir "$m" && cp -R "$work/consumer/Makefile" "$work/consumer/patches" "$m/"
 check "make converts both"                     made 2
+check "  ...with the check silent on clean ones" checker_silent "$work/make.log"
 check "  ...into the expected tables"          tables_as_expected "$m/tables"
 check "  ...and then nothing"                  made 0
 check "touch: a touched patch"                 touch_later "$m/patches/pad.json"
