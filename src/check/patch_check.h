@@ -56,6 +56,7 @@ class LineIndex {
 
  private:
   std::vector<std::size_t> starts_;
+  mutable std::size_t lastLine_ = 1;  // the line found last
 };
 
 struct PatchCheck {
