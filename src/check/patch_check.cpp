@@ -121,7 +121,8 @@ class Checker {
   // is kept longer. Kept all and sorted, they were 19 bytes for each byte
   // of a 50 MB patch with a finding on every line. At the same place, the
   // kinds keep their order: the converter's lines, what concerns the whole
-  // patch, the members, the nested pairs, the older-patch note.
+  // patch, the members, the older-patch note. A nested pair is found with
+  // its line: no member's key stands where it does.
   void run(const FindingSink& sink) {
     sink_ = &sink;
     anyPair_ =
@@ -136,16 +137,18 @@ class Checker {
     }
     const std::vector<ConverterLine>& lines = converter_.lines;
     const std::size_t memberCount = json_.parsed ? json_.members.size() : 0;
-    const std::size_t nestedCount = json_.parsed ? lines.size() : 0;
     bool noteLeft = converter_.values.defaultedRow.has_value();
-    std::array<std::size_t, 5> at{};  // how far each kind went
+    std::array<std::size_t, 4> at{};  // how far each kind went
     for (;;) {
+      // A line without a pair gives no finding.
+      while (at[0] < lines.size() && lines[at[0]].meaning == LineMeaning::NoPair) {
+        ++at[0];
+      }
       constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
-      const std::array<std::size_t, 5> next = {
+      const std::array<std::size_t, 4> next = {
           at[0] < lines.size() ? lines[at[0]].offset : kEnd,
           at[1] < whole.size() ? whole[at[1]].main.offset : kEnd,
           at[2] < memberCount ? json_.members[at[2]].keyOffset : kEnd,
-          at[3] < nestedCount ? lines[at[3]].offset : kEnd,
           noteLeft ? 0 : kEnd,
       };
       const auto kind =
@@ -157,15 +160,15 @@ class Checker {
       switch (kind) {
         case 0:
           checkConverterLine(lines[at[0]]);
+          if (json_.parsed) {
+            checkNested(lines[at[0]]);
+          }
           break;
         case 1:
           insert(std::move(whole[at[1]]));
           break;
         case 2:
           checkMember(at[2]);
-          break;
-        case 3:
-          checkNested(lines[at[3]]);
           break;
         default:
           checkDefaulted();
@@ -222,6 +225,9 @@ class Checker {
 
   // Hands out the findings that stand before `offset`.
   void handOutBefore(std::size_t offset) {
+    if (pending_.empty()) {
+      return;
+    }
     const auto end = std::find_if(pending_.begin(), pending_.end(), [offset](const Finding& each) {
       return each.main.offset >= offset;
     });
