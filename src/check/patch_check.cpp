@@ -176,7 +176,8 @@ class Checker {
   // is kept longer. Kept all and sorted, they were 19 bytes for each byte
   // of a 50 MB patch with a finding on every line. At the same place, the
   // kinds keep their order: the converter's lines, what concerns the whole
-  // patch, the members, the nested pairs, the older-patch note.
+  // patch, the members, the older-patch note. A nested pair is found with
+  // its line: no member's key stands where it does.
   void run(const FindingSink& sink) {
     sink_ = &sink;
     anyPair_ =
@@ -191,18 +192,18 @@ class Checker {
     }
     const std::vector<ConverterLine>& lines = converter_.lines;
     const std::size_t memberCount = json_.parsed ? json_.members.size() : 0;
-    // A root that is no object is one finding, not one for each pair the
-    // converter takes from inside it.
-    const std::size_t nestedCount = json_.parsed && json_.rootIsObject ? lines.size() : 0;
     bool noteLeft = converter_.values.defaultedRow.has_value();
-    std::array<std::size_t, 5> at{};  // how far each kind went
+    std::array<std::size_t, 4> at{};  // how far each kind went
     for (;;) {
+      // A line without a pair gives no finding.
+      while (at[0] < lines.size() && lines[at[0]].meaning == LineMeaning::NoPair) {
+        ++at[0];
+      }
       constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
-      const std::array<std::size_t, 5> next = {
+      const std::array<std::size_t, 4> next = {
           at[0] < lines.size() ? lines[at[0]].offset : kEnd,
           at[1] < whole.size() ? whole[at[1]].main.offset : kEnd,
           at[2] < memberCount ? json_.members[at[2]].keyOffset : kEnd,
-          at[3] < nestedCount ? lines[at[3]].offset : kEnd,
           noteLeft ? 0 : kEnd,
       };
       const auto kind =
@@ -214,15 +215,17 @@ class Checker {
       switch (kind) {
         case 0:
           checkConverterLine(lines[at[0]]);
+          // A root that is no object is one finding, not one for each pair
+          // the converter takes from inside it.
+          if (json_.parsed && json_.rootIsObject) {
+            checkNested(lines[at[0]]);
+          }
           break;
         case 1:
           insert(std::move(whole[at[1]]));
           break;
         case 2:
           checkMember(at[2]);
-          break;
-        case 3:
-          checkNested(lines[at[3]]);
           break;
         default:
           checkDefaulted();
@@ -319,6 +322,9 @@ class Checker {
 
   // Hands out the findings that stand before `offset`.
   void handOutBefore(std::size_t offset) {
+    if (pending_.empty()) {
+      return;
+    }
     const auto end = std::find_if(pending_.begin(), pending_.end(), [offset](const Finding& each) {
       return each.main.offset >= offset;
     });
@@ -773,8 +779,19 @@ std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t 
 }
 
 std::size_t LineIndex::lineOf(std::size_t offset) const {
-  return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
-                                  starts_.begin());
+  // Reports come in file order, so the line asked for is most often the
+  // last one or the next: a search of two million lines for each of two
+  // million findings, and another for its column, was two fifths of the
+  // time their reports took.
+  for (std::size_t line = lastLine_; line <= lastLine_ + 1 && line <= starts_.size(); ++line) {
+    if (starts_[line - 1] <= offset && (line == starts_.size() || offset < starts_[line])) {
+      lastLine_ = line;
+      return line;
+    }
+  }
+  lastLine_ = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
+                                       starts_.begin());
+  return lastLine_;
 }
 
 std::size_t LineIndex::columnOf(std::size_t offset) const {

@@ -65,6 +65,7 @@ class LineIndex {
   // The width of each line before every kCheckpoint-th byte of the text, so
   // that a column in a line of megabytes costs no more than that many bytes.
   std::vector<std::size_t> checkpoints_;
+  mutable std::size_t lastLine_ = 1;  // the line found last
 };
 
 struct PatchCheck {
