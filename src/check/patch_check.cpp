@@ -339,7 +339,7 @@ class Checker {
       case LineMeaning::Unknown:
         add(line.offset, Severity::Error,
             "unknown field " + quoted(line.key) + ": the converter refuses the whole patch" +
-                escapedName(line.offset, line.key));
+                unknownFieldHint(line.offset, line.key));
         return;
       case LineMeaning::Known:
         checkRange(line);
@@ -354,7 +354,7 @@ class Checker {
   // The hint after an unknown field at `offset`: where an escape spells a
   // name the converter knows, it takes the escape as it stands; elsewhere a
   // near name.
-  [[nodiscard]] std::string escapedName(std::size_t offset, std::string_view key) const {
+  [[nodiscard]] std::string unknownFieldHint(std::size_t offset, std::string_view key) const {
     const JsonMember* member = memberAt(offset);
     if (member != nullptr && member->key != member->rawKey &&
         (findMappingByName(member->key) || isIgnoredField(member->key))) {
