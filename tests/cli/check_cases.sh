@@ -158,6 +158,8 @@ t 1 '' "p.json:2:3: warning: this is not JSON: a string in single quotes, which 
 t 1 '' "p.json:3:25: warning: this is not JSON: a comma after the last member, which JSON does not allow; remove it\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1,\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:2:16: warning: this is not JSON: a comma after the last element, which JSON does not allow; remove it\n"  'printf "{\n  \"tags\": [1, 2, ],\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:4:1: warning: this is not JSON: the patch ends inside an object; is its closing '}' missing?\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:4:1: warning: this is not JSON: the patch ends inside an array; is its closing ']' missing?\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"tags\": [1\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:4:1: warning: this is not JSON: the patch ends where a value should follow\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc1_gain\":\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:3:15: warning: this is not JSON: the patch ends inside a string; is its closing quote missing?\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"name\": \"abc" > p.json; tarnvox-check p.json'
 # A comment is no JSON, nor is the comma after the last member; members
 # are still compared as a reader that allows them reads them, so a pair
