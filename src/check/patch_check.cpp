@@ -743,6 +743,60 @@ namespace {
 constexpr std::size_t kCheckpoint = 1024;
 constexpr std::size_t kTabStop = 8;
 
+// The code points that take two columns, as East Asian wide and fullwidth
+// characters do in a terminal and in GNU tools: the main blocks of Hangul,
+// CJK, kana, fullwidth forms and emoji. Combining marks, which take none,
+// are counted as one column.
+struct WideRange {
+  char32_t first;
+  char32_t last;
+};
+constexpr std::array<WideRange, 15> kWideRanges{{
+    {0x1100, 0x115F},
+    {0x2E80, 0x303E},
+    {0x3041, 0x33FF},
+    {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF},
+    {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF},
+    {0xFE30, 0xFE4F},
+    {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6},
+    {0x1F300, 0x1F64F},
+    {0x1F900, 0x1F9FF},
+    {0x20000, 0x2FFFD},
+    {0x30000, 0x3FFFD},
+}};
+constexpr bool rangesInOrder() {
+  for (std::size_t i = 0; i < kWideRanges.size(); ++i) {
+    if (kWideRanges[i].first > kWideRanges[i].last ||
+        (i > 0 && kWideRanges[i - 1].last >= kWideRanges[i].first)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(rangesInOrder(), "the wide ranges stand in order, apart");
+
+// The columns of the character whose first byte is text[at], 0xE0 or
+// above: 2 for a wide one, 1 for any other or for bytes that are no UTF-8.
+std::size_t wideCharacterWidth(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xF0 ? 4 : 3;
+  char32_t point = lead & (lead >= 0xF0 ? 0x07U : 0x0FU);
+  for (std::size_t next = 1; next < length; ++next) {
+    if (at + next >= text.size() ||
+        (static_cast<unsigned char>(text[at + next]) & 0xC0U) != 0x80U) {
+      return 1;
+    }
+    point = (point << 6U) | (static_cast<unsigned char>(text[at + next]) & 0x3FU);
+  }
+  const auto wide = std::find_if(kWideRanges.begin(), kWideRanges.end(),
+                                 [point](const WideRange& range) { return point <= range.last; });
+  return wide != kWideRanges.end() && point >= wide->first ? 2 : 1;
+}
+
 }  // namespace
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
@@ -767,10 +821,13 @@ std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t 
   }
   constexpr unsigned char kContinuationMask = 0xC0;
   constexpr unsigned char kContinuation = 0x80;
+  constexpr unsigned char kFirstOfThree = 0xE0;
   for (std::size_t at = from; at < to; ++at) {
     const auto byte = static_cast<unsigned char>(text_[at]);
     if (byte == '\t') {
       width = (width / kTabStop + 1) * kTabStop;
+    } else if (byte >= kFirstOfThree) {
+      width += wideCharacterWidth(text_, at);
     } else if ((byte & kContinuationMask) != kContinuation) {
       ++width;
     }

@@ -46,8 +46,9 @@ struct ConverterReading {
 
 // Line and column, from 1, of a byte offset, as GNU tools count them: lines
 // by newline; columns in display columns, each character one (a byte that
-// continues a UTF-8 sequence none), a tab up to the next multiple of 8, and
-// a byte order mark at the start none.
+// continues a UTF-8 sequence none) and a wide one, such as a CJK character,
+// two, a tab up to the next multiple of 8, and a byte order mark at the
+// start none.
 class LineIndex {
  public:
   explicit LineIndex(std::string_view text = {});
