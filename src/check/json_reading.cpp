@@ -209,16 +209,26 @@ std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::si
   return Fault{fault.offset, std::move(fault.text), fault.lenientlyReadable};
 }
 
-// Whether `json` holds at `at` the escape \uXXXX of a UTF-16 unit whose
-// first hex digit is D and whose second is one of `second`, in either case.
-bool isSurrogateEscape(std::string_view json, std::size_t at, std::string_view second) {
-  return json.substr(at, 2) == "\\u" && at + 3 < json.size() &&
-         (json[at + 2] == 'd' || json[at + 2] == 'D') &&
-         second.find(json[at + 3]) != std::string_view::npos;
-}
+// The halves of a surrogate pair, by the second hex digit of their escape.
+enum class Half { First, Second };
 
-constexpr std::string_view kFirstHalves = "89abAB";
-constexpr std::string_view kSecondHalves = "cdefCDEF";
+// Whether `json` holds at `at` the escape \uXXXX of a UTF-16 unit that is
+// the `half` of a surrogate pair: D8 to DB, or DC to DF, in either case.
+bool isSurrogateEscape(std::string_view json, std::size_t at, Half half) {
+  if (at + 4 > json.size() || json[at] != '\\' || json[at + 1] != 'u' ||
+      (json[at + 2] != 'd' && json[at + 2] != 'D')) {
+    return false;
+  }
+  const char second = json[at + 3];
+  const auto letter = static_cast<char>(second | 0x20);  // in small letters
+  switch (half) {
+    case Half::First:
+      return second == '8' || second == '9' || letter == 'a' || letter == 'b';
+    case Half::Second:
+      return letter >= 'c' && letter <= 'f';
+  }
+  return false;
+}
 
 // Turns the escape at `escape` of half a surrogate pair, \uD800 to \uDBFF,
 // into one of a private character, \uE000 to \uE3FF: its digits D8 to DB,
@@ -243,9 +253,9 @@ std::size_t smoothString(std::string& json, std::size_t at) {
     }
     if (c != '\\') {
       ++at;
-    } else if (!isSurrogateEscape(json, at, kFirstHalves)) {
+    } else if (!isSurrogateEscape(json, at, Half::First)) {
       at += 2;
-    } else if (isSurrogateEscape(json, at + 6, kSecondHalves)) {
+    } else if (isSurrogateEscape(json, at + 6, Half::Second)) {
       at += 12;
     } else {
       toPrivateCharacter(json, at);
