@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <iterator>
 #include <string>
 
 #include "line_scan.h"
@@ -15,17 +17,20 @@ namespace {
 constexpr std::size_t kShownChars = 100;
 
 // The line as it stands, control bytes written as \xHH so that the listing
-// stays one line per line.
+// stays one line per line; the bytes between them in one write each, where
+// a write for each byte was a fifth of the listing's instructions.
 void writeLineText(std::FILE* out, std::string_view line) {
   const std::string_view shown = line.substr(0, kShownChars);
-  for (const char c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && c != '\t') {
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < shown.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(shown[at]);
+    if (byte < 0x20 && byte != '\t') {
+      std::fwrite(shown.data() + run, 1, at - run, out);
       std::fprintf(out, "\\x%02X", byte);
-    } else {
-      std::fputc(c, out);
+      run = at + 1;
     }
   }
+  std::fwrite(shown.data() + run, 1, shown.size() - run, out);
   if (shown.size() < line.size()) {
     std::fputs("...", out);
   }
@@ -122,7 +127,12 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
   for (std::size_t number = 1; number <= lineCount; ++number) {
     const std::size_t start = lines.startOf(number);
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::fprintf(out, "%.*s:%zu: ", static_cast<int>(path.size()), path.data(), number);
+    std::fwrite(path.data(), 1, path.size(), out);
+    char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
+    *digits = ':';
+    char* const numberEnd = std::to_chars(digits + 1, std::end(digits), number).ptr;
+    std::fwrite(digits, 1, static_cast<std::size_t>(numberEnd - digits), out);
+    std::fputs(": ", out);
     writeLineText(out, text.substr(start, end - start));
     std::fputs("    ", out);
     // Only a last line of white space with no newline gives the reader no

@@ -4,7 +4,9 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -207,16 +209,26 @@ std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::si
   return Fault{fault.offset, std::move(fault.text), fault.lenientlyReadable};
 }
 
-// Whether `json` holds at `at` the escape \uXXXX of a UTF-16 unit whose
-// first hex digit is D and whose second is one of `second`, in either case.
-bool isSurrogateEscape(std::string_view json, std::size_t at, std::string_view second) {
-  return json.substr(at, 2) == "\\u" && at + 3 < json.size() &&
-         (json[at + 2] == 'd' || json[at + 2] == 'D') &&
-         second.find(json[at + 3]) != std::string_view::npos;
-}
+// The halves of a surrogate pair, by the second hex digit of their escape.
+enum class Half { First, Second };
 
-constexpr std::string_view kFirstHalves = "89abAB";
-constexpr std::string_view kSecondHalves = "cdefCDEF";
+// Whether `json` holds at `at` the escape \uXXXX of a UTF-16 unit that is
+// the `half` of a surrogate pair: D8 to DB, or DC to DF, in either case.
+bool isSurrogateEscape(std::string_view json, std::size_t at, Half half) {
+  if (at + 4 > json.size() || json[at] != '\\' || json[at + 1] != 'u' ||
+      (json[at + 2] != 'd' && json[at + 2] != 'D')) {
+    return false;
+  }
+  const char second = json[at + 3];
+  const auto letter = static_cast<char>(second | 0x20);  // in small letters
+  switch (half) {
+    case Half::First:
+      return second == '8' || second == '9' || letter == 'a' || letter == 'b';
+    case Half::Second:
+      return letter >= 'c' && letter <= 'f';
+  }
+  return false;
+}
 
 // Turns the escape at `escape` of half a surrogate pair, \uD800 to \uDBFF,
 // into one of a private character, \uE000 to \uE3FF: its digits D8 to DB,
@@ -241,9 +253,9 @@ std::size_t smoothString(std::string& json, std::size_t at) {
     }
     if (c != '\\') {
       ++at;
-    } else if (!isSurrogateEscape(json, at, kFirstHalves)) {
+    } else if (!isSurrogateEscape(json, at, Half::First)) {
       at += 2;
-    } else if (isSurrogateEscape(json, at + 6, kSecondHalves)) {
+    } else if (isSurrogateEscape(json, at + 6, Half::Second)) {
       at += 12;
     } else {
       toPrivateCharacter(json, at);
@@ -272,10 +284,12 @@ NumberShape readNumber(std::string_view text, std::size_t start) {
     ++at;
   }
   // The words that the parser takes as numbers, longest first.
-  for (const std::string_view word : {"Infinity", "Inf", "NaN"}) {
-    if (text.substr(at, word.size()) == word) {
-      shape.end = at + word.size();
-      return shape;
+  if (at < text.size() && (text[at] == 'I' || text[at] == 'N')) {
+    for (const std::string_view word : {"Infinity", "Inf", "NaN"}) {
+      if (text.substr(at, word.size()) == word) {
+        shape.end = at + word.size();
+        return shape;
+      }
     }
   }
   const std::size_t digits = at;
@@ -332,7 +346,8 @@ std::size_t smoothNumber(std::string& json, std::size_t start) {
     return std::max(shape.end, start + 1);
   }
   const std::size_t first = json[start] == '-' ? start + 1 : start;
-  json.replace(first, shape.end - first, shape.end - first, '0');
+  std::fill(json.begin() + static_cast<std::ptrdiff_t>(first),
+            json.begin() + static_cast<std::ptrdiff_t>(shape.end), '0');
   json[first] = '1';
   json[first + 1] = 'e';
   return shape.end;
@@ -352,6 +367,16 @@ std::size_t pastComment(std::string_view json, std::size_t at) {
   return at + 1;
 }
 
+// The bytes that start a string, a number or a comment; a table, since
+// every byte of the text outside strings is looked up in it.
+constexpr std::array<bool, 256> kStartsSomething = [] {
+  std::array<bool, 256> starts{};
+  for (const char c : std::string_view("\"-/0123456789")) {
+    starts[static_cast<unsigned char>(c)] = true;
+  }
+  return starts;
+}();
+
 // Puts out of the parser's way, in one pass over `json` from `at`, what
 // JSON allows and RapidJSON 1.1 refuses, each byte changed in place so that
 // every offset stays where it was. Strings and comments are followed as
@@ -362,7 +387,9 @@ std::size_t pastComment(std::string_view json, std::size_t at) {
 void smoothOver(std::string& json, std::size_t at) {
   while (at < json.size()) {
     const char c = json[at];
-    if (c == '"') {
+    if (!kStartsSomething[static_cast<unsigned char>(c)]) {
+      ++at;
+    } else if (c == '"') {
       at = smoothString(json, at + 1);
     } else if (c == '-' || (c >= '0' && c <= '9')) {
       at = smoothNumber(json, at);
@@ -422,7 +449,14 @@ JsonReading readJson(std::string_view text) {
   // as the members reach; the rest is never touched, so it takes no
   // memory, where growth by doubling held up to twice the members and
   // copied them.
-  reading.members.reserve(static_cast<std::size_t>(std::count(json.begin(), json.end(), ':')));
+  std::size_t colons = 0;
+  for (const char *at = json.data(), *end = at + json.size();
+       (at = static_cast<const char*>(std::memchr(at, ':', static_cast<std::size_t>(end - at)))) !=
+       nullptr;
+       ++at) {
+    ++colons;
+  }
+  reading.members.reserve(colons);
   const auto fault = parseOnce(text, json, base, reading);
   if (nul != text.size() && (!fault || fault->offset >= nul)) {
     reading.errorOffset = nul;

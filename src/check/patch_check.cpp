@@ -176,7 +176,8 @@ class Checker {
   // is kept longer. Kept all and sorted, they were 19 bytes for each byte
   // of a 50 MB patch with a finding on every line. At the same place, the
   // kinds keep their order: the converter's lines, what concerns the whole
-  // patch, the members, the nested pairs, the older-patch note.
+  // patch, the members, the older-patch note. A nested pair is found with
+  // its line: no member's key stands where it does.
   void run(const FindingSink& sink) {
     sink_ = &sink;
     anyPair_ =
@@ -191,18 +192,18 @@ class Checker {
     }
     const std::vector<ConverterLine>& lines = converter_.lines;
     const std::size_t memberCount = json_.parsed ? json_.members.size() : 0;
-    // A root that is no object is one finding, not one for each pair the
-    // converter takes from inside it.
-    const std::size_t nestedCount = json_.parsed && json_.rootIsObject ? lines.size() : 0;
     bool noteLeft = converter_.values.defaultedRow.has_value();
-    std::array<std::size_t, 5> at{};  // how far each kind went
+    std::array<std::size_t, 4> at{};  // how far each kind went
     for (;;) {
+      // A line without a pair gives no finding.
+      while (at[0] < lines.size() && lines[at[0]].meaning == LineMeaning::NoPair) {
+        ++at[0];
+      }
       constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
-      const std::array<std::size_t, 5> next = {
+      const std::array<std::size_t, 4> next = {
           at[0] < lines.size() ? lines[at[0]].offset : kEnd,
           at[1] < whole.size() ? whole[at[1]].main.offset : kEnd,
           at[2] < memberCount ? json_.members[at[2]].keyOffset : kEnd,
-          at[3] < nestedCount ? lines[at[3]].offset : kEnd,
           noteLeft ? 0 : kEnd,
       };
       const auto kind =
@@ -214,15 +215,17 @@ class Checker {
       switch (kind) {
         case 0:
           checkConverterLine(lines[at[0]]);
+          // A root that is no object is one finding, not one for each pair
+          // the converter takes from inside it.
+          if (json_.parsed && json_.rootIsObject) {
+            checkNested(lines[at[0]]);
+          }
           break;
         case 1:
           insert(std::move(whole[at[1]]));
           break;
         case 2:
           checkMember(at[2]);
-          break;
-        case 3:
-          checkNested(lines[at[3]]);
           break;
         default:
           checkDefaulted();
@@ -323,6 +326,9 @@ class Checker {
 
   // Hands out the findings that stand before `offset`.
   void handOutBefore(std::size_t offset) {
+    if (pending_.empty()) {
+      return;
+    }
     const auto end = std::find_if(pending_.begin(), pending_.end(), [offset](const Finding& each) {
       return each.main.offset >= offset;
     });
@@ -337,7 +343,7 @@ class Checker {
       case LineMeaning::Unknown:
         add(line.offset, Rule::UnknownField,
             "unknown field " + quoted(line.key) + ": the converter refuses the whole patch" +
-                escapedName(line.offset, line.key));
+                unknownFieldHint(line.offset, line.key));
         return;
       case LineMeaning::Known:
         checkRange(line);
@@ -352,7 +358,7 @@ class Checker {
   // The hint after an unknown field at `offset`: where an escape spells a
   // name the converter knows, it takes the escape as it stands; elsewhere a
   // near name.
-  [[nodiscard]] std::string escapedName(std::size_t offset, std::string_view key) const {
+  [[nodiscard]] std::string unknownFieldHint(std::size_t offset, std::string_view key) const {
     const JsonMember* member = memberAt(offset);
     if (member != nullptr && member->key != member->rawKey &&
         (findMappingByName(member->key) || isIgnoredField(member->key))) {
@@ -752,6 +758,60 @@ namespace {
 constexpr std::size_t kCheckpoint = 1024;
 constexpr std::size_t kTabStop = 8;
 
+// The code points that take two columns, as East Asian wide and fullwidth
+// characters do in a terminal and in GNU tools: the main blocks of Hangul,
+// CJK, kana, fullwidth forms and emoji. Combining marks, which take none,
+// are counted as one column.
+struct WideRange {
+  char32_t first;
+  char32_t last;
+};
+constexpr std::array<WideRange, 15> kWideRanges{{
+    {0x1100, 0x115F},
+    {0x2E80, 0x303E},
+    {0x3041, 0x33FF},
+    {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF},
+    {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF},
+    {0xFE30, 0xFE4F},
+    {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6},
+    {0x1F300, 0x1F64F},
+    {0x1F900, 0x1F9FF},
+    {0x20000, 0x2FFFD},
+    {0x30000, 0x3FFFD},
+}};
+constexpr bool rangesInOrder() {
+  for (std::size_t i = 0; i < kWideRanges.size(); ++i) {
+    if (kWideRanges[i].first > kWideRanges[i].last ||
+        (i > 0 && kWideRanges[i - 1].last >= kWideRanges[i].first)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(rangesInOrder(), "the wide ranges stand in order, apart");
+
+// The columns of the character whose first byte is text[at], 0xE0 or
+// above: 2 for a wide one, 1 for any other or for bytes that are no UTF-8.
+std::size_t wideCharacterWidth(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xF0 ? 4 : 3;
+  char32_t point = lead & (lead >= 0xF0 ? 0x07U : 0x0FU);
+  for (std::size_t next = 1; next < length; ++next) {
+    if (at + next >= text.size() ||
+        (static_cast<unsigned char>(text[at + next]) & 0xC0U) != 0x80U) {
+      return 1;
+    }
+    point = (point << 6U) | (static_cast<unsigned char>(text[at + next]) & 0x3FU);
+  }
+  const auto wide = std::find_if(kWideRanges.begin(), kWideRanges.end(),
+                                 [point](const WideRange& range) { return point <= range.last; });
+  return wide != kWideRanges.end() && point >= wide->first ? 2 : 1;
+}
+
 }  // namespace
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
@@ -776,10 +836,13 @@ std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t 
   }
   constexpr unsigned char kContinuationMask = 0xC0;
   constexpr unsigned char kContinuation = 0x80;
+  constexpr unsigned char kFirstOfThree = 0xE0;
   for (std::size_t at = from; at < to; ++at) {
     const auto byte = static_cast<unsigned char>(text_[at]);
     if (byte == '\t') {
       width = (width / kTabStop + 1) * kTabStop;
+    } else if (byte >= kFirstOfThree) {
+      width += wideCharacterWidth(text_, at);
     } else if ((byte & kContinuationMask) != kContinuation) {
       ++width;
     }
@@ -788,8 +851,19 @@ std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t 
 }
 
 std::size_t LineIndex::lineOf(std::size_t offset) const {
-  return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
-                                  starts_.begin());
+  // Reports come in file order, so the line asked for is most often the
+  // last one or the next: a search of two million lines for each of two
+  // million findings, and another for its column, was two fifths of the
+  // time their reports took.
+  for (std::size_t line = lastLine_; line <= lastLine_ + 1 && line <= starts_.size(); ++line) {
+    if (starts_[line - 1] <= offset && (line == starts_.size() || offset < starts_[line])) {
+      lastLine_ = line;
+      return line;
+    }
+  }
+  lastLine_ = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
+                                       starts_.begin());
+  return lastLine_;
 }
 
 std::size_t LineIndex::columnOf(std::size_t offset) const {

@@ -46,8 +46,9 @@ struct ConverterReading {
 
 // Line and column, from 1, of a byte offset, as GNU tools count them: lines
 // by newline; columns in display columns, each character one (a byte that
-// continues a UTF-8 sequence none), a tab up to the next multiple of 8, and
-// a byte order mark at the start none.
+// continues a UTF-8 sequence none) and a wide one, such as a CJK character,
+// two, a tab up to the next multiple of 8, and a byte order mark at the
+// start none.
 class LineIndex {
  public:
   explicit LineIndex(std::string_view text = {});
@@ -65,6 +66,7 @@ class LineIndex {
   // The width of each line before every kCheckpoint-th byte of the text, so
   // that a column in a line of megabytes costs no more than that many bytes.
   std::vector<std::size_t> checkpoints_;
+  mutable std::size_t lastLine_ = 1;  // the line found last
 };
 
 struct PatchCheck {

@@ -175,6 +175,25 @@ TEST(LineIndex, CountsLinesByNewlineAndDisplayColumns) {
   EXPECT_EQ(lines.columnOf(30), 9U);   // a tab at column 8 reaches 9
 }
 
+TEST(LineIndex, CountsTwoColumnsForAWideCharacter) {
+  // 日 and 本 (three bytes each) and 🎹 (four) take two columns, é and
+  // ☃ (U+2603, three bytes, not wide) one, and so does a character cut
+  // short.
+  const std::string text =
+      "\xE6\x97\xA5\xE6\x9C\xAC"
+      "a\xF0\x9F\x8E\xB9"
+      "b\xC3\xA9\xE2\x98\x83"
+      "c\xE6\x97"
+      "d\xED\x9E\xA3"  // U+D7A3, the last Hangul syllable, wide
+      "e";
+  const LineIndex lines(text);
+  EXPECT_EQ(lines.columnOf(6), 5U);    // a
+  EXPECT_EQ(lines.columnOf(11), 8U);   // b
+  EXPECT_EQ(lines.columnOf(17), 11U);  // c
+  EXPECT_EQ(lines.columnOf(20), 13U);  // d, after a wide character cut short, one
+  EXPECT_EQ(lines.columnOf(24), 16U);  // e
+}
+
 TEST(LineIndex, CountsColumnsFarIntoALongLine) {
   // Past several of the widths kept every thousand bytes or so, with tabs
   // between them; every 'x' is one column, every tab eight.

@@ -25,7 +25,9 @@ t 0 '' ''  'printf "{\n  \"name\": \"Lead\",\n  \"tags\": [\n    1\n  ]\n}\n" > 
 t 0 '' "p.json:1:1: $level_note [-Wlevel-source]\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"name\": \"Lead\",\n  \"tags\": [\n    1\n  ]\n}\n" > p.json; tarnvox-check --verbose p.json'
 
 # Columns as GNU tools count them: a tab reaches the next multiple of 8,
-# a byte order mark and the bytes that continue a character take none
+# a byte order mark and the bytes that continue a character take none, a
+# wide character two
+t 1 '' "p.json:2:32: warning: osc0_active is true, $leaves_out; write 1 for true [-Wnot-a-number]\n"  'printf "{\n  \"name\": \"\xE6\x97\xA5\", \"osc0_active\": true,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:2:25: warning: osc0_active is true, $leaves_out; write 1 for true [-Wnot-a-number]\n"  'printf "{\n\t\"osc0_active\":\ttrue,\n\t\"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:1:2: warning: 'osc0_gian' is no parameter, and its value is a string, so the converter passes it over in silence; did you mean 'osc0_gain'? [-Wtypo]\np.json:2:26: warning: voice_gate is a string, $leaves_out [-Wnot-a-number]\n"  'printf "\xEF\xBB\xBF{\"osc0_gian\": \"1\",\n \"\xC3\xA9\": \"x\", \"voice_gate\": \"1\",\n \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 
@@ -160,6 +162,8 @@ t 1 '' "p.json:2:3: warning: this is not JSON: a string in single quotes, which 
 t 1 '' "p.json:3:25: warning: this is not JSON: a comma after the last member, which JSON does not allow; remove it [-Wlenient-json]\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1,\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:2:16: warning: this is not JSON: a comma after the last element, which JSON does not allow; remove it [-Wlenient-json]\n"  'printf "{\n  \"tags\": [1, 2, ],\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:4:1: warning: this is not JSON: the patch ends inside an object; is its closing '}' missing? [-Wnot-json]\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:4:1: warning: this is not JSON: the patch ends inside an array; is its closing ']' missing? [-Wnot-json]\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"tags\": [1\n" > p.json; tarnvox-check p.json'
+t 1 '' "p.json:4:1: warning: this is not JSON: the patch ends where a value should follow [-Wnot-json]\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"osc1_gain\":\n" > p.json; tarnvox-check p.json'
 t 1 '' "p.json:3:15: warning: this is not JSON: the patch ends inside a string; is its closing quote missing? [-Wnot-json]\n"  'printf "{\n  \"osc0_gain\": 1,\n  \"name\": \"abc" > p.json; tarnvox-check p.json'
 # A comment is no JSON, nor is the comma after the last member; members
 # are still compared as a reader that allows them reads them, so a pair
