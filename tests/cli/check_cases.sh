@@ -243,9 +243,10 @@ t 2 '' "tarnvox-check: unknown warning name 'error' in '-Wno-error'\nTry 'tarnvo
 # Lines far into a patch, past the reader's first block of 64 KiB
 t 1 '' "p.json:7005:3: error: unknown field 'bogus': the converter refuses the whole patch [-Wunknown-field]\n"  '{ echo "{"; echo "  \"tags\": ["; yes "    \"pad\"," | head -n 7000; echo "    \"warm\""; echo "  ],"; echo "  \"bogus\": 1,"; echo "  \"voice_levelSource\": 1"; echo "}"; } > p.json; tarnvox-check p.json'
 
-# Several patches, standard input, --, and a patch that cannot be read
+# Several patches, standard input, --, and a patch that cannot be read, the
+# patches after it checked all the same
 t 1 '' "<stdin>:7:18: warning: osc0_active is true, $leaves_out; write 1 for true [-Wnot-a-number]\n"  'tarnvox-check check/node.json - < bass.json'
-t 2 '' "tarnvox-check: cannot read missing.json: No such file or directory\n"  'printf "{\n  \"osc0_gain\": 1\n}\n" > p.json; tarnvox-check missing.json p.json'
+t 2 '' "tarnvox-check: cannot read missing.json: No such file or directory\np.json:1:1: $level_note [-Wlevel-source]\ntarnvox-check: 0 errors, 0 warnings, 1 note\n"  'printf "{\n  \"osc0_gain\": 1\n}\n" > p.json; tarnvox-check -v missing.json p.json'
 t 2 '' 'tarnvox-check: cannot read .: Is a directory\n'  'tarnvox-check .'
 t 0 '' ''  'cp check/node.json ./--explain; tarnvox-check -- --explain'
 
