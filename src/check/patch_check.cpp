@@ -792,9 +792,10 @@ std::size_t wideCharacterWidth(std::string_view text, std::size_t at) {
     }
     point = (point << 6U) | (static_cast<unsigned char>(text[at + next]) & 0x3FU);
   }
-  const auto wide = std::find_if(kWideRanges.begin(), kWideRanges.end(),
-                                 [point](const WideRange& range) { return point <= range.last; });
-  return wide != kWideRanges.end() && point >= wide->first ? 2 : 1;
+  const bool wide = std::any_of(
+      kWideRanges.begin(), kWideRanges.end(),
+      [point](const WideRange& range) { return point >= range.first && point <= range.last; });
+  return wide ? 2 : 1;
 }
 
 }  // namespace
