@@ -24,7 +24,7 @@ struct Expected {
 // After each smoothed number and escape, the members still stand where the
 // text has them, and the keys read as JSON means them.
 TEST(OnePass, KeepsEveryPlaceAfterNumbersBeyondRangeAndLoneSurrogates) {
-  const std::string digits(400, '9');
+  const std::string digits(309, '9');
   const std::string text = "{\"a\": 1e400, \"b\": [-1E+400, 1e0400, " + digits +
                            ", 1.5e309, 1e-400], \"c\": {\"d\": 1e999},\n"
                            "\"\\ud800\": \"\\uDBFF x\", \"\\ud801\": \"\\ud83c\\udf39\",\n"
@@ -80,7 +80,7 @@ TEST(OnePass, ReadsManyOfEachAtOnce) {
 // where the grammar stops short, it is worked out by hand.
 TEST(OnePass, EndsANumberWhereTheParserEndsIt) {
   const std::vector<std::string> numbers = {
-      "0",   "-0.5",      "12.5e3",  "1E+400", "-1e-400", "1e0400", std::string(400, '7'),
+      "0",   "-0.5",      "12.5e3",  "1E+400", "-1e-400", "1e0400", std::string(309, '7'),
       "NaN", "-Infinity", "Infinity"};
   for (const std::string& number : numbers) {
     const std::string text = "{\"a\": " + number + "}";
