@@ -42,7 +42,7 @@ ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
                          line.number = pair.number;
                          line.row = static_cast<std::uint32_t>(row);
                        }
-                       reading.lines.push_back(std::move(line));
+                       reading.lines.push_back(line);
                      });
   std::fclose(stream);
   if (reading.unknownFields == 0) {
@@ -144,7 +144,7 @@ class Checker {
       while (at[0] < lines.size() && lines[at[0]].meaning == LineMeaning::NoPair) {
         ++at[0];
       }
-      constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+      constexpr auto kEnd = static_cast<std::size_t>(-1);
       const std::array<std::size_t, 4> next = {
           at[0] < lines.size() ? lines[at[0]].offset : kEnd,
           at[1] < whole.size() ? whole[at[1]].main.offset : kEnd,
