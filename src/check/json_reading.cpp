@@ -279,10 +279,12 @@ std::size_t pastDigits(std::string_view text, std::size_t at) {
 std::size_t pastNumberWord(std::string_view text, std::size_t at) {
   if (at < text.size() && (text[at] == 'I' || text[at] == 'N')) {
     // Longest first.
-    for (const std::string_view word : {"Infinity", "Inf", "NaN"}) {
-      if (text.substr(at, word.size()) == word) {
-        return at + word.size();
-      }
+    constexpr std::array<std::string_view, 3> kWords = {"Infinity", "Inf", "NaN"};
+    const auto* const word = std::find_if(
+        kWords.begin(), kWords.end(),
+        [text, at](std::string_view each) { return text.substr(at, each.size()) == each; });
+    if (word != kWords.end()) {
+      return at + word->size();
     }
   }
   return at;
