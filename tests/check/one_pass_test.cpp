@@ -130,10 +130,16 @@ std::size_t fullDistance(const std::string& a, const std::string& b) {
 }
 
 TEST(OnePass, TheBandOfTheEditTableGivesWhatTheWholeTableGives) {
-  std::vector<std::string> words = {""};
-  for (std::size_t at = 0; at < words.size() && words[at].size() < 4; ++at) {
-    for (const char c : {'a', 'b', 'c'}) {
-      words.push_back(words[at] + c);
+  // Every word of up to four letters of three: word n of each length spells
+  // n in base 3.
+  std::vector<std::string> words;
+  for (std::size_t length = 0, count = 1; length <= 4; ++length, count *= 3) {
+    for (std::size_t n = 0; n < count; ++n) {
+      std::string word;
+      for (std::size_t digit = 0, rest = n; digit < length; ++digit, rest /= 3) {
+        word += "abc"[rest % 3];
+      }
+      words.push_back(word);
     }
   }
   for (const std::string& a : words) {
