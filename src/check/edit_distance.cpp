@@ -42,58 +42,75 @@ constexpr std::array<std::uint64_t, kMappingCount> kNameSets = nameSets();
 
 }  // namespace
 
-std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit) {
-  limit = std::min(limit, kWidestLimit);
-  const std::size_t over = limit + 1;
-  const std::size_t gap = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
-  if (gap > limit) {
-    return over;
-  }
-  // Only the band of the table where the row and the column differ by
-  // `limit` at most can hold a distance within it: cell (i, j) stands at
-  // j - i + limit of its row, and a cell outside counts as `over`. Three
-  // rows of the band, two back, the last and this one, on the stack: the
-  // whole table in three vectors for each of the 50 names was two thirds
-  // of a check of a million string members.
-  constexpr std::size_t kWidth = 2 * kWidestLimit + 1;
-  const std::size_t width = 2 * limit + 1;
+namespace {
+
+constexpr std::size_t kWidth = 2 * kWidestLimit + 1;
+
+// Only the band of the table where the row and the column differ by
+// `limit` at most can hold a distance within it: cell (i, j) stands at
+// j - i + limit of its row, and a cell outside counts as `over`. Three
+// rows of the band, two back, the last and this one, on the stack: the
+// whole table in three vectors for each of the 50 names was two thirds
+// of a check of a million string members.
+struct Band {
+  std::size_t limit = 0;
+  std::size_t width = 0;  // 2 * limit + 1
+  std::size_t over = 0;   // limit + 1
   std::array<std::size_t, kWidth> twoBack{};
   std::array<std::size_t, kWidth> last{};
   std::array<std::size_t, kWidth> row{};
-  twoBack.fill(over);
-  for (std::size_t k = 0; k < width; ++k) {
+};
+
+// Cell k of row i of the band, from the rows before it and the cells of
+// this row before it.
+std::size_t bandCell(const Band& band, std::string_view a, std::string_view b, std::size_t i,
+                     std::size_t k) {
+  if (i + k < band.limit || i + k - band.limit > b.size()) {
+    return band.over;
+  }
+  const std::size_t j = i + k - band.limit;
+  if (j == 0) {
+    return i;
+  }
+  const std::size_t up = k + 1 < band.width ? band.last[k + 1] + 1 : band.over;
+  const std::size_t left = k > 0 ? band.row[k - 1] + 1 : band.over;
+  std::size_t cell = std::min({up, left, band.last[k] + (a[i - 1] == b[j - 1] ? 0U : 1U)});
+  if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+    cell = std::min(cell, band.twoBack[k] + 1);
+  }
+  return std::min(cell, band.over);
+}
+
+}  // namespace
+
+std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit) {
+  Band band;
+  band.limit = std::min(limit, kWidestLimit);
+  band.width = 2 * band.limit + 1;
+  band.over = band.limit + 1;
+  const std::size_t gap = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+  if (gap > band.limit) {
+    return band.over;
+  }
+  band.twoBack.fill(band.over);
+  for (std::size_t k = 0; k < band.width; ++k) {
     // Row 0: column j = k - limit costs j insertions.
-    last[k] = k >= limit && k - limit <= b.size() ? k - limit : over;
+    const bool inTable = k >= band.limit && k - band.limit <= b.size();
+    band.last[k] = inTable ? k - band.limit : band.over;
   }
   for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t best = over;
-    for (std::size_t k = 0; k < width; ++k) {
-      if (i + k < limit || i + k - limit > b.size()) {
-        row[k] = over;
-        continue;
-      }
-      const std::size_t j = i + k - limit;
-      if (j == 0) {
-        row[k] = i;
-        best = std::min(best, i);
-        continue;
-      }
-      const std::size_t up = k + 1 < width ? last[k + 1] + 1 : over;
-      const std::size_t left = k > 0 ? row[k - 1] + 1 : over;
-      std::size_t cell = std::min({up, left, last[k] + (a[i - 1] == b[j - 1] ? 0U : 1U)});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        cell = std::min(cell, twoBack[k] + 1);
-      }
-      row[k] = std::min(cell, over);
-      best = std::min(best, row[k]);
+    std::size_t best = band.over;
+    for (std::size_t k = 0; k < band.width; ++k) {
+      band.row[k] = bandCell(band, a, b, i, k);
+      best = std::min(best, band.row[k]);
     }
-    if (best > limit) {
-      return over;
+    if (best > band.limit) {
+      return band.over;
     }
-    twoBack = last;
-    last = row;
+    band.twoBack = band.last;
+    band.last = band.row;
   }
-  return std::min(last[b.size() + limit - a.size()], over);
+  return std::min(band.last[b.size() + band.limit - a.size()], band.over);
 }
 
 std::optional<std::size_t> nearestParameter(std::string_view key) {

@@ -59,7 +59,11 @@ void explainNoPair(std::FILE* out, std::string_view text, const PatchCheck& chec
     if (byte < 0x20 || byte >= 0x7F) {
       std::fprintf(out, "no pair: the line starts with the byte \\x%02X, not with a quote\n", byte);
     } else {
-      std::fprintf(out, "no pair: the line starts with '%c', not with a quote\n", first);
+      // The commonest line of a listing, without printf: it was half of
+      // the instructions of the listing of 90,000 lines of numbers.
+      std::fputs("no pair: the line starts with '", out);
+      std::fputc(first, out);
+      std::fputs("', not with a quote\n", out);
     }
     return;
   }

@@ -274,55 +274,68 @@ struct NumberShape {
   bool exponentNegative = false;
 };
 
-NumberShape readNumber(std::string_view text, std::size_t start) {
-  const auto isDigit = [text](std::size_t at) {
-    return at < text.size() && text[at] >= '0' && text[at] <= '9';
-  };
-  NumberShape shape;
-  std::size_t at = start;
-  if (at < text.size() && text[at] == '-') {
+bool isDigitAt(std::string_view text, std::size_t at) {
+  return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+std::size_t pastDigits(std::string_view text, std::size_t at) {
+  while (isDigitAt(text, at)) {
     ++at;
   }
-  // The words that the parser takes as numbers, longest first.
+  return at;
+}
+
+// The end of the word for a number that the parser takes at `at`, or `at`.
+std::size_t pastNumberWord(std::string_view text, std::size_t at) {
   if (at < text.size() && (text[at] == 'I' || text[at] == 'N')) {
-    for (const std::string_view word : {"Infinity", "Inf", "NaN"}) {
-      if (text.substr(at, word.size()) == word) {
-        shape.end = at + word.size();
-        return shape;
-      }
+    // Longest first.
+    constexpr std::array<std::string_view, 3> kWords = {"Infinity", "Inf", "NaN"};
+    const auto* const word = std::find_if(
+        kWords.begin(), kWords.end(),
+        [text, at](std::string_view each) { return text.substr(at, each.size()) == each; });
+    if (word != kWords.end()) {
+      return at + word->size();
     }
+  }
+  return at;
+}
+
+// Reads the exponent at `at`, if one stands there, into `shape`.
+std::size_t pastExponent(std::string_view text, std::size_t at, NumberShape& shape) {
+  if (at >= text.size() || (text[at] != 'e' && text[at] != 'E')) {
+    return at;
+  }
+  std::size_t digits = at + 1;
+  const bool negative = digits < text.size() && text[digits] == '-';
+  const bool sign = digits < text.size() && (text[digits] == '+' || text[digits] == '-');
+  digits += sign ? 1 : 0;
+  const std::size_t end = pastDigits(text, digits);
+  if (end == digits) {
+    return at;
+  }
+  shape.exponentDigits = end - digits;
+  shape.exponentNegative = negative;
+  return end;
+}
+
+NumberShape readNumber(std::string_view text, std::size_t start) {
+  NumberShape shape;
+  std::size_t at = start < text.size() && text[start] == '-' ? start + 1 : start;
+  if (const std::size_t word = pastNumberWord(text, at); word != at) {
+    shape.end = word;
+    return shape;
   }
   const std::size_t digits = at;
-  if (isDigit(at) && text[at] == '0') {
-    ++at;
-  } else {
-    while (isDigit(at)) {
-      ++at;
-    }
-  }
+  at = isDigitAt(text, at) && text[at] == '0' ? at + 1 : pastDigits(text, at);
   shape.integerDigits = at - digits;
-  if (shape.integerDigits != 0 && at < text.size() && text[at] == '.' && isDigit(at + 1)) {
-    at += 2;
-    while (isDigit(at)) {
-      ++at;
-    }
+  if (shape.integerDigits == 0) {
+    shape.end = at;
+    return shape;
   }
-  if (shape.integerDigits != 0 && at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    std::size_t exponent = at + 1;
-    const bool sign = exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-');
-    const bool negative = sign && text[exponent] == '-';
-    exponent += sign ? 1 : 0;
-    const std::size_t exponentStart = exponent;
-    while (isDigit(exponent)) {
-      ++exponent;
-    }
-    if (exponent != exponentStart) {
-      shape.exponentDigits = exponent - exponentStart;
-      shape.exponentNegative = negative;
-      at = exponent;
-    }
+  if (at < text.size() && text[at] == '.' && isDigitAt(text, at + 1)) {
+    at = pastDigits(text, at + 1);
   }
-  shape.end = at;
+  shape.end = pastExponent(text, at, shape);
   return shape;
 }
 
@@ -385,18 +398,19 @@ constexpr std::array<bool, 256> kStartsSomething = [] {
 // each such thing where the parser stopped and reading again cost time
 // that grew with the square of their count: 90,000 1e400 took 107 s.
 void smoothOver(std::string& json, std::size_t at) {
-  while (at < json.size()) {
-    const char c = json[at];
-    if (!kStartsSomething[static_cast<unsigned char>(c)]) {
+  for (;;) {
+    while (at < json.size() && !kStartsSomething[static_cast<unsigned char>(json[at])]) {
       ++at;
-    } else if (c == '"') {
+    }
+    if (at == json.size()) {
+      return;
+    }
+    if (json[at] == '"') {
       at = smoothString(json, at + 1);
-    } else if (c == '-' || (c >= '0' && c <= '9')) {
-      at = smoothNumber(json, at);
-    } else if (c == '/') {
+    } else if (const char c = json[at]; c == '/') {
       at = pastComment(json, at);
     } else {
-      ++at;
+      at = smoothNumber(json, at);
     }
   }
 }

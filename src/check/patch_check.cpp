@@ -45,7 +45,7 @@ ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
                          line.number = pair.number;
                          line.row = static_cast<std::uint32_t>(row);
                        }
-                       reading.lines.push_back(std::move(line));
+                       reading.lines.push_back(line);
                      });
   std::fclose(stream);
   if (reading.unknownFields == 0) {
@@ -183,27 +183,27 @@ class Checker {
     anyPair_ =
         std::any_of(converter_.lines.begin(), converter_.lines.end(),
                     [](const ConverterLine& line) { return line.meaning != LineMeaning::NoPair; });
-    std::vector<Finding> whole;
-    into_ = &whole;
-    checkWhole();
-    into_ = &pending_;
+    std::vector<Finding> whole = findWhole();
     if (json_.parsed) {
       findTopLevelLines();
     }
     const std::vector<ConverterLine>& lines = converter_.lines;
     const std::size_t memberCount = json_.parsed ? json_.members.size() : 0;
     bool noteLeft = converter_.values.defaultedRow.has_value();
-    std::array<std::size_t, 4> at{};  // how far each kind went
+    // How far each kind went.
+    std::size_t line = 0;
+    std::size_t told = 0;
+    std::size_t member = 0;
     for (;;) {
       // A line without a pair gives no finding.
-      while (at[0] < lines.size() && lines[at[0]].meaning == LineMeaning::NoPair) {
-        ++at[0];
+      while (line < lines.size() && lines[line].meaning == LineMeaning::NoPair) {
+        ++line;
       }
-      constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+      constexpr auto kEnd = static_cast<std::size_t>(-1);
       const std::array<std::size_t, 4> next = {
-          at[0] < lines.size() ? lines[at[0]].offset : kEnd,
-          at[1] < whole.size() ? whole[at[1]].main.offset : kEnd,
-          at[2] < memberCount ? json_.members[at[2]].keyOffset : kEnd,
+          line < lines.size() ? lines[line].offset : kEnd,
+          told < whole.size() ? whole[told].main.offset : kEnd,
+          member < memberCount ? json_.members[member].keyOffset : kEnd,
           noteLeft ? 0 : kEnd,
       };
       const auto kind =
@@ -214,31 +214,39 @@ class Checker {
       handOutBefore(next[kind]);
       switch (kind) {
         case 0:
-          checkConverterLine(lines[at[0]]);
+          checkConverterLine(lines[line]);
           // A root that is no object is one finding, not one for each pair
           // the converter takes from inside it.
           if (json_.parsed && json_.rootIsObject) {
-            checkNested(lines[at[0]]);
+            checkNested(lines[line]);
           }
+          ++line;
           break;
         case 1:
-          insert(std::move(whole[at[1]]));
+          insert(std::move(whole[told++]));
           break;
         case 2:
-          checkMember(at[2]);
+          checkMember(member++);
           break;
         default:
           checkDefaulted();
           noteLeft = false;
           break;
       }
-      ++at[kind];
     }
     handOutBefore(static_cast<std::size_t>(-1));
   }
 
  private:
-  // What concerns the whole patch.
+  // What concerns the whole patch, in file order.
+  std::vector<Finding> findWhole() {
+    std::vector<Finding> found;
+    into_ = &found;
+    checkWhole();
+    into_ = &pending_;
+    return found;
+  }
+
   void checkWhole() {
     // One fault, one report: an empty patch is not JSON and gives no pair
     // for the same reason.
@@ -807,9 +815,10 @@ std::size_t wideCharacterWidth(std::string_view text, std::size_t at) {
     }
     point = (point << 6U) | (static_cast<unsigned char>(text[at + next]) & 0x3FU);
   }
-  const auto wide = std::find_if(kWideRanges.begin(), kWideRanges.end(),
-                                 [point](const WideRange& range) { return point <= range.last; });
-  return wide != kWideRanges.end() && point >= wide->first ? 2 : 1;
+  const bool wide = std::any_of(
+      kWideRanges.begin(), kWideRanges.end(),
+      [point](const WideRange& range) { return point >= range.first && point <= range.last; });
+  return wide ? 2 : 1;
 }
 
 }  // namespace

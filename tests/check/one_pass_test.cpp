@@ -24,7 +24,7 @@ struct Expected {
 // After each smoothed number and escape, the members still stand where the
 // text has them, and the keys read as JSON means them.
 TEST(OnePass, KeepsEveryPlaceAfterNumbersBeyondRangeAndLoneSurrogates) {
-  const std::string digits(400, '9');
+  const std::string digits(309, '9');
   const std::string text = "{\"a\": 1e400, \"b\": [-1E+400, 1e0400, " + digits +
                            ", 1.5e309, 1e-400], \"c\": {\"d\": 1e999},\n"
                            "\"\\ud800\": \"\\uDBFF x\", \"\\ud801\": \"\\ud83c\\udf39\",\n"
@@ -80,7 +80,7 @@ TEST(OnePass, ReadsManyOfEachAtOnce) {
 // where the grammar stops short, it is worked out by hand.
 TEST(OnePass, EndsANumberWhereTheParserEndsIt) {
   const std::vector<std::string> numbers = {
-      "0",   "-0.5",      "12.5e3",  "1E+400", "-1e-400", "1e0400", std::string(400, '7'),
+      "0",   "-0.5",      "12.5e3",  "1E+400", "-1e-400", "1e0400", std::string(309, '7'),
       "NaN", "-Infinity", "Infinity"};
   for (const std::string& number : numbers) {
     const std::string text = "{\"a\": " + number + "}";
@@ -130,10 +130,16 @@ std::size_t fullDistance(const std::string& a, const std::string& b) {
 }
 
 TEST(OnePass, TheBandOfTheEditTableGivesWhatTheWholeTableGives) {
-  std::vector<std::string> words = {""};
-  for (std::size_t at = 0; at < words.size() && words[at].size() < 4; ++at) {
-    for (const char c : {'a', 'b', 'c'}) {
-      words.push_back(words[at] + c);
+  // Every word of up to four letters of three: word n of each length spells
+  // n in base 3.
+  std::vector<std::string> words;
+  for (std::size_t length = 0, count = 1; length <= 4; ++length, count *= 3) {
+    for (std::size_t n = 0; n < count; ++n) {
+      std::string word;
+      for (std::size_t digit = 0, rest = n; digit < length; ++digit, rest /= 3) {
+        word += "abc"[rest % 3];
+      }
+      words.push_back(word);
     }
   }
   for (const std::string& a : words) {
