@@ -1,5 +1,7 @@
 #include "check/explain.h"
 
+#include <stdio_ext.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -116,6 +118,10 @@ void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
 
 void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
                   const PatchCheck& check) {
+  // The program writes from one thread, so the stream need not take its
+  // lock for each of the listing's many small writes: with it, the
+  // listing of 90,000 lines took 174 million instructions.
+  __fsetlocking(out, FSETLOCKING_BYCALLER);
   const LineIndex& lines = check.lines;
   const auto& reading = check.converter.lines;
   LastLines lastLines{};

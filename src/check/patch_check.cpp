@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -824,19 +825,37 @@ std::size_t wideCharacterWidth(std::string_view text, std::size_t at) {
 }  // namespace
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
+  // Newlines found with memchr and no width worked out here: measuring each
+  // byte as the index was built was a ninth of the time the checker took on
+  // 50 MB of findings, and made it slower than `jq empty` on them. The
+  // widths at the checkpoints come when a column first needs them.
   starts_.push_back(0);
-  checkpoints_.reserve(text.size() / kCheckpoint + 1);
-  std::size_t width = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (at % kCheckpoint == 0) {
-      checkpoints_.push_back(width);
-    }
-    width = widthAfter(at, at + 1, width);
-    if (text[at] == '\n') {
-      starts_.push_back(at + 1);
-      width = 0;
+  for (const char* at = text.data(); at != nullptr;) {
+    const auto rest = static_cast<std::size_t>(text.data() + text.size() - at);
+    at = static_cast<const char*>(std::memchr(at, '\n', rest));
+    if (at != nullptr) {
+      ++at;
+      starts_.push_back(static_cast<std::size_t>(at - text.data()));
     }
   }
+  checkpoints_.push_back(0);
+}
+
+std::size_t LineIndex::checkpointWidth(std::size_t checkpoint) const {
+  // Each missing one from the last known on, in file order as the reports
+  // ask: from the one before when its line began before that, else from the
+  // start of its line, which is fewer bytes than kCheckpoint.
+  for (std::size_t next = checkpoints_.size(); next <= checkpoint; ++next) {
+    const std::size_t at = next * kCheckpoint;
+    const std::size_t start =
+        starts_[static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), at) -
+                                         starts_.begin()) -
+                1];
+    const std::size_t before = at - kCheckpoint;
+    checkpoints_.push_back(start <= before ? widthAfter(before, at, checkpoints_.back())
+                                           : widthAfter(start, at, 0));
+  }
+  return checkpoints_[checkpoint];
 }
 
 std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t width) const {
@@ -878,8 +897,8 @@ std::size_t LineIndex::lineOf(std::size_t offset) const {
 std::size_t LineIndex::columnOf(std::size_t offset) const {
   const std::size_t start = starts_[lineOf(offset) - 1];
   const std::size_t checkpoint = offset / kCheckpoint * kCheckpoint;
-  if (checkpoint > start && checkpoint / kCheckpoint < checkpoints_.size()) {
-    return widthAfter(checkpoint, offset, checkpoints_[checkpoint / kCheckpoint]) + 1;
+  if (checkpoint > start) {
+    return widthAfter(checkpoint, offset, checkpointWidth(checkpoint / kCheckpoint)) + 1;
   }
   return widthAfter(start, offset, 0) + 1;
 }

@@ -61,11 +61,15 @@ class LineIndex {
   // The width of text_[from, to) from a column of `width` on.
   [[nodiscard]] std::size_t widthAfter(std::size_t from, std::size_t to, std::size_t width) const;
 
+  // The width of the line before text_[checkpoint * kCheckpoint].
+  [[nodiscard]] std::size_t checkpointWidth(std::size_t checkpoint) const;
+
   std::string_view text_;
   std::vector<std::size_t> starts_;
   // The width of each line before every kCheckpoint-th byte of the text, so
-  // that a column in a line of megabytes costs no more than that many bytes.
-  std::vector<std::size_t> checkpoints_;
+  // that a column in a line of megabytes costs no more than that many bytes;
+  // filled as far as columns have asked.
+  mutable std::vector<std::size_t> checkpoints_;
   mutable std::size_t lastLine_ = 1;  // the line found last
 };
 
