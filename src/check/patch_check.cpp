@@ -824,6 +824,14 @@ LineIndex::LineIndex(std::string_view text) : text_(text) {
     }
   }
   checkpoints_.push_back(0);
+  blockLines_.reserve(text.size() / kCheckpoint + 1);
+  std::size_t line = 0;
+  for (std::size_t at = 0; at <= text.size(); at += kCheckpoint) {
+    while (line + 1 < starts_.size() && starts_[line + 1] <= at) {
+      ++line;
+    }
+    blockLines_.push_back(line);
+  }
 }
 
 std::size_t LineIndex::checkpointWidth(std::size_t checkpoint) const {
@@ -832,10 +840,7 @@ std::size_t LineIndex::checkpointWidth(std::size_t checkpoint) const {
   // start of its line, which is fewer bytes than kCheckpoint.
   for (std::size_t next = checkpoints_.size(); next <= checkpoint; ++next) {
     const std::size_t at = next * kCheckpoint;
-    const std::size_t start =
-        starts_[static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), at) -
-                                         starts_.begin()) -
-                1];
+    const std::size_t start = starts_[blockLines_[next]];
     const std::size_t before = at - kCheckpoint;
     checkpoints_.push_back(start <= before ? widthAfter(before, at, checkpoints_.back())
                                            : widthAfter(start, at, 0));
@@ -864,19 +869,15 @@ std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t 
 }
 
 std::size_t LineIndex::lineOf(std::size_t offset) const {
-  // Reports come in file order, so the line asked for is most often the
-  // last one or the next: a search of two million lines for each of two
-  // million findings, and another for its column, was two fifths of the
-  // time their reports took.
-  for (std::size_t line = lastLine_; line <= lastLine_ + 1 && line <= starts_.size(); ++line) {
-    if (starts_[line - 1] <= offset && (line == starts_.size() || offset < starts_[line])) {
-      lastLine_ = line;
-      return line;
-    }
-  }
-  lastLine_ = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
-                                       starts_.begin());
-  return lastLine_;
+  // A search only among the lines that meet the offset's block: a search
+  // of all lines, each time a note sent the reports back to the top of the
+  // file, was a twelfth of the instructions on 5 MB of findings.
+  const std::size_t block = std::min(offset / kCheckpoint, blockLines_.size() - 1);
+  const auto first = starts_.begin() + static_cast<std::ptrdiff_t>(blockLines_[block]);
+  const auto last = block + 1 < blockLines_.size()
+                        ? starts_.begin() + static_cast<std::ptrdiff_t>(blockLines_[block + 1] + 1)
+                        : starts_.end();
+  return static_cast<std::size_t>(std::upper_bound(first, last, offset) - starts_.begin());
 }
 
 std::size_t LineIndex::columnOf(std::size_t offset) const {

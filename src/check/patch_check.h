@@ -70,7 +70,8 @@ class LineIndex {
   // that a column in a line of megabytes costs no more than that many bytes;
   // filled as far as columns have asked.
   mutable std::vector<std::size_t> checkpoints_;
-  mutable std::size_t lastLine_ = 1;  // the line found last
+  // The line, from 0, of every kCheckpoint-th byte of the text.
+  std::vector<std::size_t> blockLines_;
 };
 
 struct PatchCheck {
