@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -690,27 +691,38 @@ class Checker {
     if (line.meaning != LineMeaning::Known || isTopLevel(line.offset)) {
       return;
     }
-    add(line.offset, Severity::Warning,
-        "the converter takes " + std::string(line.key) + " from inside a nested value; " +
-            relationToTopLevel(line, topLevelLines_[line.row]));
+    // One string grown in place: the sum of six temporaries was a sixth of
+    // the instructions on 5 MB of such lines (callgrind).
+    std::string text;
+    text.reserve(kNestedTextRoom + line.key.size());
+    text.append("the converter takes ").append(line.key).append(" from inside a nested value; ");
+    appendRelationToTopLevel(text, line, topLevelLines_[line.row]);
+    add(line.offset, Severity::Warning, std::move(text));
   }
+
+  // Room for the words of a nested line's warning, its key aside.
+  static constexpr std::size_t kNestedTextRoom = 128;
 
   // How a nested line of a row stands to the row's other lines: the
   // converter keeps the last, as --explain says.
-  [[nodiscard]] std::string relationToTopLevel(const ConverterLine& nested,
-                                               const std::vector<std::size_t>& topLevel) const {
+  void appendRelationToTopLevel(std::string& text, const ConverterLine& nested,
+                                const std::vector<std::size_t>& topLevel) const {
     const ConverterLine* kept = keptLines_[nested.row];
     if (kept != &nested) {
-      return std::string(isTopLevel(kept->offset) ? "the top-level" : "the nested") +
-             " value on line " + std::to_string(lines_.lineOf(kept->offset)) + " replaces it";
+      text.append(isTopLevel(kept->offset) ? "the top-level" : "the nested")
+          .append(" value on line ");
+      appendNumber(text, lines_.lineOf(kept->offset));
+      text.append(" replaces it");
+      return;
     }
     // The line kept is the row's last, so every top-level line is before it.
     const auto after = topLevel.end();
     if (after != topLevel.begin()) {
-      return "it replaces the top-level value on line " +
-             std::to_string(lines_.lineOf(*std::prev(after)));
+      text.append("it replaces the top-level value on line ");
+      appendNumber(text, lines_.lineOf(*std::prev(after)));
+      return;
     }
-    return "it stands in for a top-level value the patch does not give";
+    text.append("it stands in for a top-level value the patch does not give");
   }
 
   std::string_view text_;
@@ -734,6 +746,12 @@ class Checker {
 };
 
 }  // namespace
+
+void appendNumber(std::string& out, std::size_t number) {
+  char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+  out.append(std::begin(digits), written.ptr);
+}
 
 std::string formatNumber(double number) {
   char buffer[32];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer

@@ -98,3 +98,6 @@ void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sin
 // must not show as the bound itself, as 20000.001 would in "%g". NaN never
 // reads back as itself and ends as "nan" in the last form tried.
 std::string formatNumber(double number);
+
+// Appends `number` in decimal to `out`, with no string of its own made.
+void appendNumber(std::string& out, std::size_t number);
