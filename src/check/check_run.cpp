@@ -232,12 +232,6 @@ void writeReports() {
   reports.clear();
 }
 
-void appendNumber(std::string& out, std::size_t number) {
-  char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
-  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
-  out.append(std::begin(digits), written.ptr);
-}
-
 constexpr std::size_t kReportBlock = std::size_t{1} << 20U;
 
 // Every report ends here, after its place and a colon: the severity, the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -705,27 +706,38 @@ class Checker {
     if (line.meaning != LineMeaning::Known || isTopLevel(line.offset)) {
       return;
     }
-    add(line.offset, Rule::Nested,
-        "the converter takes " + std::string(line.key) + " from inside a nested value; " +
-            relationToTopLevel(line, topLevelLines_[line.row]));
+    // One string grown in place: the sum of six temporaries was a sixth of
+    // the instructions on 5 MB of such lines (callgrind).
+    std::string text;
+    text.reserve(kNestedTextRoom + line.key.size());
+    text.append("the converter takes ").append(line.key).append(" from inside a nested value; ");
+    appendRelationToTopLevel(text, line, topLevelLines_[line.row]);
+    add(line.offset, Rule::Nested, std::move(text));
   }
+
+  // Room for the words of a nested line's warning, its key aside.
+  static constexpr std::size_t kNestedTextRoom = 128;
 
   // How a nested line of a row stands to the row's other lines: the
   // converter keeps the last, as --explain says.
-  [[nodiscard]] std::string relationToTopLevel(const ConverterLine& nested,
-                                               const std::vector<std::size_t>& topLevel) const {
+  void appendRelationToTopLevel(std::string& text, const ConverterLine& nested,
+                                const std::vector<std::size_t>& topLevel) const {
     const ConverterLine* kept = keptLines_[nested.row];
     if (kept != &nested) {
-      return std::string(isTopLevel(kept->offset) ? "the top-level" : "the nested") +
-             " value on line " + std::to_string(lines_.lineOf(kept->offset)) + " replaces it";
+      text.append(isTopLevel(kept->offset) ? "the top-level" : "the nested")
+          .append(" value on line ");
+      appendNumber(text, lines_.lineOf(kept->offset));
+      text.append(" replaces it");
+      return;
     }
     // The line kept is the row's last, so every top-level line is before it.
     const auto after = topLevel.end();
     if (after != topLevel.begin()) {
-      return "it replaces the top-level value on line " +
-             std::to_string(lines_.lineOf(*std::prev(after)));
+      text.append("it replaces the top-level value on line ");
+      appendNumber(text, lines_.lineOf(*std::prev(after)));
+      return;
     }
-    return "it stands in for a top-level value the patch does not give";
+    text.append("it stands in for a top-level value the patch does not give");
   }
 
   std::string_view text_;
@@ -749,6 +761,12 @@ class Checker {
 };
 
 }  // namespace
+
+void appendNumber(std::string& out, std::size_t number) {
+  char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+  out.append(std::begin(digits), written.ptr);
+}
 
 std::string formatNumber(double number) {
   char buffer[32];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
@@ -839,6 +857,14 @@ LineIndex::LineIndex(std::string_view text) : text_(text) {
     }
   }
   checkpoints_.push_back(0);
+  blockLines_.reserve(text.size() / kCheckpoint + 1);
+  std::size_t line = 0;
+  for (std::size_t at = 0; at <= text.size(); at += kCheckpoint) {
+    while (line + 1 < starts_.size() && starts_[line + 1] <= at) {
+      ++line;
+    }
+    blockLines_.push_back(line);
+  }
 }
 
 std::size_t LineIndex::checkpointWidth(std::size_t checkpoint) const {
@@ -847,10 +873,7 @@ std::size_t LineIndex::checkpointWidth(std::size_t checkpoint) const {
   // start of its line, which is fewer bytes than kCheckpoint.
   for (std::size_t next = checkpoints_.size(); next <= checkpoint; ++next) {
     const std::size_t at = next * kCheckpoint;
-    const std::size_t start =
-        starts_[static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), at) -
-                                         starts_.begin()) -
-                1];
+    const std::size_t start = starts_[blockLines_[next]];
     const std::size_t before = at - kCheckpoint;
     checkpoints_.push_back(start <= before ? widthAfter(before, at, checkpoints_.back())
                                            : widthAfter(start, at, 0));
@@ -879,19 +902,15 @@ std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t 
 }
 
 std::size_t LineIndex::lineOf(std::size_t offset) const {
-  // Reports come in file order, so the line asked for is most often the
-  // last one or the next: a search of two million lines for each of two
-  // million findings, and another for its column, was two fifths of the
-  // time their reports took.
-  for (std::size_t line = lastLine_; line <= lastLine_ + 1 && line <= starts_.size(); ++line) {
-    if (starts_[line - 1] <= offset && (line == starts_.size() || offset < starts_[line])) {
-      lastLine_ = line;
-      return line;
-    }
-  }
-  lastLine_ = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
-                                       starts_.begin());
-  return lastLine_;
+  // A search only among the lines that meet the offset's block: a search
+  // of all lines, each time a note sent the reports back to the top of the
+  // file, was a twelfth of the instructions on 5 MB of findings.
+  const std::size_t block = std::min(offset / kCheckpoint, blockLines_.size() - 1);
+  const auto first = starts_.begin() + static_cast<std::ptrdiff_t>(blockLines_[block]);
+  const auto last = block + 1 < blockLines_.size()
+                        ? starts_.begin() + static_cast<std::ptrdiff_t>(blockLines_[block + 1] + 1)
+                        : starts_.end();
+  return static_cast<std::size_t>(std::upper_bound(first, last, offset) - starts_.begin());
 }
 
 std::size_t LineIndex::columnOf(std::size_t offset) const {

@@ -70,7 +70,8 @@ class LineIndex {
   // that a column in a line of megabytes costs no more than that many bytes;
   // filled as far as columns have asked.
   mutable std::vector<std::size_t> checkpoints_;
-  mutable std::size_t lastLine_ = 1;  // the line found last
+  // The line, from 0, of every kCheckpoint-th byte of the text.
+  std::vector<std::size_t> blockLines_;
 };
 
 struct PatchCheck {
@@ -97,3 +98,6 @@ void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sin
 // must not show as the bound itself, as 20000.001 would in "%g". NaN never
 // reads back as itself and ends as "nan" in the last form tried.
 std::string formatNumber(double number);
+
+// Appends `number` in decimal to `out`, with no string of its own made.
+void appendNumber(std::string& out, std::size_t number);
