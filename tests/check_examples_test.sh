@@ -4,13 +4,16 @@
 # - In a manual page: the patch in the .EX block after a `.\" patch NAME`
 #   mark is written to NAME; each `.B "..."` line between the next
 #   `.\" reports` and `.\" end` must be one of the reports of
-#   `tarnvox-check NAME`; `[N spaces]` in the patch stands for N spaces,
+#   `tarnvox-check NAME`, or of `tarnvox-check OPTIONS NAME` after a mark
+#   `.\" patch NAME OPTIONS`; `[N spaces]` in the patch stands for N spaces,
 #   for a line too long to show. A `.\" run ARGUMENTS` mark instead of the patch
 #   mark runs `tarnvox-check ARGUMENTS` for the reports that follow.
 # - In Markdown: the fenced block after `<!-- patch NAME -->` is written to
 #   NAME; the fenced block after `<!-- reports of: ARGUMENTS -->` must be the
 #   whole standard error of `tarnvox-check ARGUMENTS`, run in the same folder,
 #   where examples/ is the source tree's.
+# - A manual page must also show, for every class that `tarnvox-check --help`
+#   lists, a report of that class among its examples.
 #
 # usage: check_examples_test.sh <tarnvox-check> <source folder> <page or Markdown>...
 set -euo pipefail
@@ -53,10 +56,12 @@ for file in "${files[@]}"; do
       if ($line =~ /^\.\\" (patch|run) (.+)$/) {
         my $name = $2;
         if ($1 eq "patch") {
+          my $options = $name =~ s/ (.*)$// ? "$1 " : "";
           my ($end, @text) = block($i, qr/^\.EX$/, qr/^\.EE$/);
           my $patch = join("", map { roff($_) . "\n" } @text);
           $patch =~ s/\[(\d+) spaces\]/" " x $1/ge;
           write_file($name, $patch);
+          $name = "$options$name";
           $i = $end;
         }
         $i++ while $i < @lines && $lines[$i] ne q{.\" reports};
@@ -88,6 +93,21 @@ for file in "${files[@]}"; do
       $i++;
     }
     die "$file: no examples found\n" if $passed + $failed == 0;
+    if ($file =~ /\.\d(\.in)?$/) {
+      my $listed = 0;
+      for (`"$ENV{CHECKER}" --help`) {
+        $listed = 1, next if /^The classes/;
+        last if $listed && !/^  [a-z]/;
+        next unless $listed;
+        my ($name) = /^  (\S+)/;
+        my $suffix = " [\\-W" . join("\\-", split(/-/, $name)) . "]\"";
+        my $shown = grep { /^\.B "/ && substr($_, -length($suffix)) eq $suffix } @lines;
+        next if $shown;
+        $failed++;
+        print "FAIL $file: no example of a report of the class $name\n";
+      }
+      die "$file: tarnvox-check --help lists no classes\n" unless $listed;
+    }
     print "$file: $passed examples as shown, $failed not\n";
     exit($failed ? 1 : 0);
   ' "$file" || failed=1

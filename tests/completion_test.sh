@@ -2,13 +2,17 @@
 # The bash completions. tarnvox: the patch completes *.json files, the label
 # nothing, the output *.asm files. tarnvox-check: options after a dash until
 # "--", nothing after --label or --label=, *.json files anywhere else. Folders complete
-# where files do.
+# where files do. After -W, the switches of the classes that the checker's
+# help lists, when the checker is given.
 #
-# usage: completion_test.sh <tarnvox completion> <tarnvox-check completion>
+# usage: completion_test.sh <tarnvox completion> <tarnvox-check completion> [tarnvox-check]
 set -u
 source "$1"
 source "$2"
-cd "$(mktemp -d)" || exit 1
+checker=${3:+$(realpath "$3")}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
 mkdir -p songs
 touch bass.json lead.json table.asm notes.txt songs/pad.json
 
@@ -62,7 +66,8 @@ c() {
 }
 
 c 'tarnvox-check '                       bass.json lead.json songs
-c 'tarnvox-check -'                      -- --explain --help --label --version
+c 'tarnvox-check -'                      -- --explain --help --label --verbose --version -v
+c 'tarnvox-check --v'                    --verbose --version
 c 'tarnvox-check --e'                    --explain
 c 'tarnvox-check --label '
 c 'tarnvox-check --label b'
@@ -74,6 +79,27 @@ c 'tarnvox-check bass.json songs/'       songs/pad.json
 c 'tarnvox-check --explain -- '          bass.json lead.json songs
 c 'tarnvox-check -- --label '            bass.json lead.json songs
 c 'tarnvox-check -- --e'
+
+if [[ -n $checker ]]; then
+  mkdir bin && ln -s "$checker" bin/tarnvox-check
+  PATH="$work/bin:$PATH"
+  c 'tarnvox-check -Wno-r'                -Wno-range
+  c 'tarnvox-check -Wno-un'               -Wno-unseen -Wno-unseen-unknown
+  c 'tarnvox-check -Wunk'                 -Wunknown-field
+  c 'tarnvox-check -Wno-unk'
+  c 'tarnvox-check -Wno-e'                -Wno-empty -Wno-error=
+  c 'tarnvox-check -Wno-error = n'        nested non-finite not-a-number not-json not-object
+  c 'tarnvox-check -Wno-error = l'        label lenient-json level-source
+  c 'tarnvox-check -Wno-error = u'        unseen unseen-unknown
+  c 'tarnvox-check -Werror = u'           unknown-field unseen unseen-unknown
+  c 'tarnvox-check --label = -W'
+  c 'tarnvox-check -- -Wno-r'
+  COMP_WORDS=(tarnvox-check -Wno-error =) COMP_CWORD=2
+  _tarnvox_check
+  expect_reply "'tarnvox-check -Wno-error='" cut-short duplicate empty label lenient-json \
+    level-source nested non-finite not-a-number not-json not-object pairless range typo unseen \
+    unseen-unknown
+fi
 
 printf '%d passed, %d failed\n' "$passed" "$failed"
 ((failed == 0))

@@ -1,9 +1,13 @@
 #include "check/check_run.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +36,16 @@ constexpr const char* kHelp =
     "                and underscores\n"
     "  --explain     list every line of each patch on standard output, with what\n"
     "                the converter makes of it: its pair and the table line it\n"
-    "                gives, or why it gives nothing\n"
+    "                gives, or why it gives nothing; implies --verbose\n"
+    "  -v, --verbose also report the notes that stand alone, such as the level\n"
+    "                source the converter supplies, and the line of counts\n"
+    "  -Wno-NAME     do not report the class NAME\n"
+    "  -Wno-error=NAME\n"
+    "                report the class NAME, but let it pass: it does not fail\n"
+    "                the check\n"
+    "  -WNAME, -Werror=NAME\n"
+    "                undo an earlier -Wno-NAME, or both switches; the last\n"
+    "                switch for a class counts\n"
     "  --help        show this text and exit\n"
     "  --version     show the version and exit\n"
     "  --            end the options: every later argument is a patch\n"
@@ -40,10 +53,14 @@ constexpr const char* kHelp =
     "A patch named - is read from standard input and called <stdin> in reports.\n"
     "\n"
     "Reports go to standard error, one line each, as compilers write them:\n"
-    "  PATCH:LINE:COLUMN: error|warning|note: TEXT\n"
-    "with lines counted by newline from 1 and columns in bytes from 1; a label\n"
-    "that the assembler refuses is reported as \"tarnvox-check: error: TEXT\". The\n"
-    "report ends in one line with the counts when anything was found:\n"
+    "  PATCH:LINE:COLUMN: error|warning|note: TEXT [-WNAME]\n"
+    "with lines counted by newline from 1 and columns as GNU tools count them:\n"
+    "display columns from 1, a tab reaching the next multiple of 8, a wide\n"
+    "character such as a CJK one taking two, a byte order mark none. A label\n"
+    "that the assembler refuses is reported at line 1 of the first patch, with\n"
+    "the class -Wlabel. Without --verbose, a patch without an error or a\n"
+    "warning gives no output; with it, the report ends in one line with the\n"
+    "counts when anything was found:\n"
     "  tarnvox-check: N errors, N warnings, N notes\n"
     "\n"
     "  error    a field that the converter does not know, so that it refuses the\n"
@@ -51,20 +68,30 @@ constexpr const char* kHelp =
     "  warning  a place where the converter reads the patch otherwise than JSON\n"
     "           does: a parameter whose value is not a number, a number that it\n"
     "           does not see or takes from inside a nested value, a key that\n"
-    "           comes again, a value outside its parameter's range, a likely\n"
-    "           typo in a key, a patch that gives no pair at all, or text that\n"
-    "           is not JSON\n"
+    "           comes again, a NaN or an infinity, a value outside its\n"
+    "           parameter's range that the saturation gives another byte, a\n"
+    "           likely typo in a key, a patch that gives no pair at all, or text\n"
+    "           that is not JSON\n"
     "  note     what the converter adds on its own, such as the level source of\n"
     "           an older patch, or where an earlier key stood\n"
     "\n"
-    "Exit status: 0 when nothing but notes was found, 1 for any error or warning,\n"
-    "2 for a usage error or a patch that cannot be read.\n";
+    "The classes, by the NAME after each report:\n";
+
+constexpr const char* kHelpEnd =
+    "\n"
+    "Exit status: 0 when nothing but notes, and reports that -Wno-error lets\n"
+    "pass, was found; 1 for any other error or warning; 2 for a usage error or a\n"
+    "patch that cannot be read.\n";
 
 constexpr const char* kTryHelp = "Try 'tarnvox-check --help'.\n";
 
 struct Options {
   const char* label = nullptr;
   bool explain = false;
+  RuleSettings rules;
+  // Notes that stand alone and the line of counts are written only so: a
+  // clean build log stays silent, as a compiler's does.
+  bool verbose = false;
   std::vector<const char*> patches;
 };
 
@@ -72,8 +99,10 @@ struct Counts {
   long long errors = 0;
   long long warnings = 0;
   long long notes = 0;
+  long long failing = 0;  // the errors and warnings that fail the check
 
-  void add(Severity severity) {
+  void add(Severity severity, bool fails) {
+    failing += fails ? 1 : 0;
     switch (severity) {
       case Severity::Error:
         ++errors;
@@ -104,6 +133,9 @@ Parse parseArguments(int argc, const char* const* argv, Options& options) {
       return Parse::Version;
     } else if (argument == "--explain") {
       options.explain = true;
+      options.verbose = true;
+    } else if (argument == "--verbose" || argument == "-v") {
+      options.verbose = true;
     } else if (argument == "--label") {
       if (i + 1 == argc) {
         std::fputs("tarnvox-check: --label needs a name\n", stderr);
@@ -112,6 +144,10 @@ Parse parseArguments(int argc, const char* const* argv, Options& options) {
       options.label = argv[++i];
     } else if (argument.substr(0, 8) == "--label=") {
       options.label = argv[i] + 8;
+    } else if (isRuleSwitch(argument)) {
+      if (!readRuleSwitch(argument, options.rules)) {
+        return Parse::Usage;
+      }
     } else {
       std::fprintf(stderr, "tarnvox-check: unknown option '%s'\n", argv[i]);
       return Parse::Usage;
@@ -146,10 +182,21 @@ bool isAssemblerLabel(std::string_view label) {
 // The whole of `stream`, or false after a read error. A buffer of 64 KiB,
 // cleared when made, cost a typical check a fifth of its instructions
 // (callgrind: 131,000 of 706,000); the string grows instead by pieces that
-// double, so that only what the patch needs is cleared.
+// double, so that only what the patch needs is cleared. A regular file's
+// size is known, and the string is made that large at once: grown by
+// doubling, a 50 MB patch held 100 MB, and 150 MB while it was copied.
 bool readAll(std::FILE* stream, std::string& text) {
+  struct stat status {};
+  if (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    text.reserve(static_cast<std::size_t>(status.st_size) + 1);
+  }
   std::size_t used = 0;
   for (std::size_t piece = 4096;; piece = std::min(piece * 2, std::size_t{1} << 20U)) {
+    // What was reserved is filled first, to its end: a file that did not
+    // grow is then read whole, and its end found, by the first piece.
+    if (text.capacity() > used) {
+      piece = std::max(piece, text.capacity() - used);
+    }
     text.resize(used + piece);
     const std::size_t got = std::fread(text.data() + used, 1, piece, stream);
     used += got;
@@ -172,18 +219,58 @@ const char* severityName(Severity severity) {
   return "note";
 }
 
-void report(const char* path, const LineIndex& lines, const Diagnostic& diagnostic,
-            Counts& counts) {
-  std::fprintf(stderr, "%s:%zu:%zu: %s: %s\n", path, lines.lineOf(diagnostic.offset),
-               lines.columnOf(diagnostic.offset), severityName(diagnostic.severity),
-               diagnostic.text.c_str());
-  counts.add(diagnostic.severity);
+// The reports, gathered and written a megabyte at a time: one fprintf for
+// each was 35 % of a run over a 10 MB patch with a finding on every line.
+std::string& pendingReports() {
+  static std::string reports;
+  return reports;
+}
+
+void writeReports() {
+  std::string& reports = pendingReports();
+  std::fwrite(reports.data(), 1, reports.size(), stderr);
+  reports.clear();
+}
+
+constexpr std::size_t kReportBlock = std::size_t{1} << 20U;
+
+// Every report ends here, after its place and a colon: the severity, the
+// text, and for all but a note that follows another report, the name of its
+// class.
+void write(const Diagnostic& diagnostic, bool named, const RuleSettings& rules, Counts& counts) {
+  std::string& out = pendingReports();
+  out.append(1, ' ').append(severityName(diagnostic.severity)).append(": ");
+  out.append(diagnostic.text);
+  if (named) {
+    out.append(" [-W").append(ruleRow(diagnostic.rule).name).append(1, ']');
+  }
+  out.append(1, '\n');
+  if (out.size() >= kReportBlock) {
+    writeReports();
+  }
+  counts.add(diagnostic.severity, rules.fails(diagnostic.rule, diagnostic.severity));
+}
+
+void report(const char* path, const LineIndex& lines, const Diagnostic& diagnostic, bool named,
+            const RuleSettings& rules, Counts& counts) {
+  std::string& out = pendingReports();
+  out.append(path).append(1, ':');
+  appendNumber(out, lines.lineOf(diagnostic.offset));
+  out.append(1, ':');
+  appendNumber(out, lines.columnOf(diagnostic.offset));
+  out.append(1, ':');
+  write(diagnostic, named, rules, counts);
+}
+
+// What reports call the patch named `argument`.
+const char* displayName(const char* argument) {
+  return std::strcmp(argument, "-") == 0 ? "<stdin>" : argument;
 }
 
 // Checks one patch; false when it cannot be read.
 bool checkOne(const char* argument, const Options& options, Counts& counts) {
   const bool isStandardInput = std::strcmp(argument, "-") == 0;
-  const char* path = isStandardInput ? "<stdin>" : argument;
+  const char* path = displayName(argument);
   std::FILE* stream = isStandardInput ? stdin : std::fopen(argument, "rb");
   std::string text;
   const bool read = stream != nullptr && readAll(stream, text);
@@ -192,21 +279,36 @@ bool checkOne(const char* argument, const Options& options, Counts& counts) {
     std::fclose(stream);
   }
   if (!read) {
+    writeReports();
     std::fprintf(stderr, "tarnvox-check: cannot read %s: %s\n", path, std::strerror(error));
     return false;
   }
-  const PatchCheck check = checkPatch(text);
-  const LineIndex lines(text);
-  for (const Finding& finding : check.findings) {
-    report(path, lines, finding.main, counts);
-    for (const Diagnostic& note : finding.notes) {
-      report(path, lines, note, counts);
-    }
-  }
+  PatchCheck check;
+  checkPatch(text, check,
+             [path, &counts, &options](const PatchCheck& checked, const Finding& finding) {
+               if (options.rules.isSilenced(finding.main.rule) ||
+                   (finding.main.severity == Severity::Note && !options.verbose)) {
+                 return;
+               }
+               report(path, checked.lines, finding.main, true, options.rules, counts);
+               for (const Diagnostic& note : finding.notes) {
+                 report(path, checked.lines, note, false, options.rules, counts);
+               }
+             });
   if (options.explain) {
     explainPatch(stdout, path, text, check);
   }
   return true;
+}
+
+void writeHelp() {
+  std::fputs(kHelp, stdout);
+  for (const RuleRow& row : kRules) {
+    std::fprintf(stdout, "  %-15.*s %s: %.*s%s\n", static_cast<int>(row.name.size()),
+                 row.name.data(), severityName(row.severity), static_cast<int>(row.summary.size()),
+                 row.summary.data(), row.mayPass ? "" : "; never silenced");
+  }
+  std::fputs(kHelpEnd, stdout);
 }
 
 std::string counted(long long count, const char* noun) {
@@ -225,7 +327,7 @@ CheckStatus runCheck(int argc, const char* const* argv) {
     case Parse::Run:
       break;
     case Parse::Help:
-      std::fputs(kHelp, stdout);
+      writeHelp();
       return flushedCleanly(stdout) ? kCheckClean : kCheckUnusable;
     case Parse::Version:
       std::fputs("tarnvox-check " TARNVOX_VERSION "\n", stdout);
@@ -235,19 +337,24 @@ CheckStatus runCheck(int argc, const char* const* argv) {
       return kCheckUnusable;
   }
   Counts counts;
-  if (options.label != nullptr && !isAssemblerLabel(options.label)) {
-    std::fprintf(stderr,
-                 "tarnvox-check: error: the label '%s' is not one the assembler takes: a label "
-                 "starts with a letter or an underscore and holds only letters, digits and "
-                 "underscores\n",
-                 options.label);
-    counts.add(Severity::Error);
+  if (options.label != nullptr && !isAssemblerLabel(options.label) &&
+      !options.rules.isSilenced(Rule::Label)) {
+    const Diagnostic label{0, Severity::Error,
+                           "the label '" + std::string(options.label) +
+                               "' is not one the assembler takes: a label starts with a letter "
+                               "or an underscore and holds only letters, digits and underscores",
+                           Rule::Label};
+    // At the start of the first patch, the one place the label belongs to
+    // that an editor can open: a report without a location is not listed.
+    pendingReports().append(displayName(options.patches.front())).append(":1:1:");
+    write(label, true, options.rules, counts);
   }
   bool allRead = true;
   for (const char* patch : options.patches) {
     allRead = checkOne(patch, options, counts) && allRead;
   }
-  if (counts.errors + counts.warnings + counts.notes != 0) {
+  writeReports();
+  if (options.verbose && counts.errors + counts.warnings + counts.notes != 0) {
     std::fprintf(stderr, "tarnvox-check: %s, %s, %s\n", counted(counts.errors, "error").c_str(),
                  counted(counts.warnings, "warning").c_str(),
                  counted(counts.notes, "note").c_str());
@@ -261,5 +368,5 @@ CheckStatus runCheck(int argc, const char* const* argv) {
   if (!allRead) {
     return kCheckUnusable;
   }
-  return counts.errors + counts.warnings == 0 ? kCheckClean : kCheckFindings;
+  return counts.failing == 0 ? kCheckClean : kCheckFindings;
 }

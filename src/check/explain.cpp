@@ -1,7 +1,11 @@
 #include "check/explain.h"
 
+#include <stdio_ext.h>
+
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <iterator>
 #include <string>
 
 #include "line_scan.h"
@@ -15,28 +19,34 @@ namespace {
 constexpr std::size_t kShownChars = 100;
 
 // The line as it stands, control bytes written as \xHH so that the listing
-// stays one line per line.
+// stays one line per line; the bytes between them in one write each, where
+// a write for each byte was a fifth of the listing's instructions.
 void writeLineText(std::FILE* out, std::string_view line) {
   const std::string_view shown = line.substr(0, kShownChars);
-  for (const char c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && c != '\t') {
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < shown.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(shown[at]);
+    if (byte < 0x20 && byte != '\t') {
+      std::fwrite(shown.data() + run, 1, at - run, out);
       std::fprintf(out, "\\x%02X", byte);
-    } else {
-      std::fputc(c, out);
+      run = at + 1;
     }
   }
+  std::fwrite(shown.data() + run, 1, shown.size() - run, out);
   if (shown.size() < line.size()) {
     std::fputs("...", out);
   }
   std::fputc('\n', out);
 }
 
+// The members are in file order, so a search halves them: a search of
+// every member for each line took a 1 MB patch of string members 4.5 s.
 const JsonMember* memberAt(const PatchCheck& check, std::size_t offset) {
   const auto& members = check.json.members;
-  const auto found = std::find_if(members.begin(), members.end(),
-                                  [offset](const JsonMember& m) { return m.keyOffset == offset; });
-  return found == members.end() ? nullptr : &*found;
+  const auto found =
+      std::lower_bound(members.begin(), members.end(), offset,
+                       [](const JsonMember& m, std::size_t at) { return m.keyOffset < at; });
+  return found == members.end() || found->keyOffset != offset ? nullptr : &*found;
 }
 
 void explainNoPair(std::FILE* out, std::string_view text, const PatchCheck& check,
@@ -51,14 +61,20 @@ void explainNoPair(std::FILE* out, std::string_view text, const PatchCheck& chec
     if (byte < 0x20 || byte >= 0x7F) {
       std::fprintf(out, "no pair: the line starts with the byte \\x%02X, not with a quote\n", byte);
     } else {
-      std::fprintf(out, "no pair: the line starts with '%c', not with a quote\n", first);
+      // The commonest line of a listing, without printf: it was half of
+      // the instructions of the listing of 90,000 lines of numbers.
+      std::fputs("no pair: the line starts with '", out);
+      std::fputc(first, out);
+      std::fputs("', not with a quote\n", out);
     }
     return;
   }
   if (const JsonMember* member = memberAt(check, line.offset)) {
     if (member->kind != JsonKind::Number) {
-      std::fprintf(out, "no pair: %s is %s, not a number\n", member->rawKey.c_str(),
-                   std::string(describeKind(member->kind)).c_str());
+      const std::string_view kind = describeKind(member->kind);
+      std::fprintf(out, "no pair: %.*s is %.*s, not a number\n",
+                   static_cast<int>(member->rawKey.size()), member->rawKey.data(),
+                   static_cast<int>(kind.size()), kind.data());
       return;
     }
   }
@@ -76,21 +92,22 @@ void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
       explainNoPair(out, text, check, line);
       return;
     case LineMeaning::Ignored:
-      std::fprintf(out, "%s %s: passed over, the device has no such parameter\n", line.key.c_str(),
-                   formatNumber(line.number).c_str());
+      std::fprintf(out, "%s %s: passed over, the device has no such parameter\n",
+                   std::string(line.key).c_str(), formatNumber(line.number).c_str());
       return;
     case LineMeaning::Unknown:
       std::fprintf(out, "%s %s: unknown field, so the converter refuses the patch\n",
-                   line.key.c_str(), formatNumber(line.number).c_str());
+                   std::string(line.key).c_str(), formatNumber(line.number).c_str());
       return;
     case LineMeaning::Known: {
       if (const std::size_t last = lastLines[line.row]; last != line.offset) {
-        std::fprintf(out, "%s %s: replaced by line %zu\n", line.key.c_str(),
+        std::fprintf(out, "%s %s: replaced by line %zu\n", std::string(line.key).c_str(),
                      formatNumber(line.number).c_str(), lines.lineOf(last));
         return;
       }
       const MappingRow& row = mappings[line.row];
-      std::fprintf(out, "%s %s gives", line.key.c_str(), formatNumber(line.number).c_str());
+      std::fprintf(out, "%s %s gives", std::string(line.key).c_str(),
+                   formatNumber(line.number).c_str());
       writeRowLine(out, row, scaleValue(row.kind, row.low, row.high, line.number), "");
       return;
     }
@@ -101,7 +118,11 @@ void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
 
 void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
                   const PatchCheck& check) {
-  const LineIndex lines(text);
+  // The program writes from one thread, so the stream need not take its
+  // lock for each of the listing's many small writes: with it, the
+  // listing of 90,000 lines took 174 million instructions.
+  __fsetlocking(out, FSETLOCKING_BYCALLER);
+  const LineIndex& lines = check.lines;
   const auto& reading = check.converter.lines;
   LastLines lastLines{};
   for (const ConverterLine& line : reading) {
@@ -116,7 +137,12 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
   for (std::size_t number = 1; number <= lineCount; ++number) {
     const std::size_t start = lines.startOf(number);
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::fprintf(out, "%.*s:%zu: ", static_cast<int>(path.size()), path.data(), number);
+    std::fwrite(path.data(), 1, path.size(), out);
+    char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
+    *digits = ':';
+    char* const numberEnd = std::to_chars(digits + 1, std::end(digits), number).ptr;
+    std::fwrite(digits, 1, static_cast<std::size_t>(numberEnd - digits), out);
+    std::fputs(": ", out);
     writeLineText(out, text.substr(start, end - start));
     std::fputs("    ", out);
     // Only a last line of white space with no newline gives the reader no

@@ -4,12 +4,16 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "check/json_faults.h"
 
 namespace {
 
@@ -25,8 +29,10 @@ constexpr unsigned kParseFlags =
     rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
 // The reader recurses once a level; far below the depth at which that would
-// run out of stack, and far above any patch's.
-constexpr int kMostLevels = 1000;
+// run out of stack (some 40,000 levels in 8 MiB, a fifth of that under the
+// address sanitizer), far above any patch's, and deeper than the 1,000 of
+// Python's reader, as Node's goes.
+constexpr int kMostLevels = 5000;
 
 // JSON takes the bytes below a space in a string only escaped.
 constexpr unsigned char kFirstUnescapedByte = 0x20;
@@ -43,32 +49,37 @@ struct PlacedStream : rapidjson::InsituStringStream {
 // from there.
 class MemberCollector {
  public:
-  MemberCollector(std::string_view text, PlacedStream& stream, std::size_t base,
+  MemberCollector(std::string_view text, const char* copy, PlacedStream& stream, std::size_t base,
                   JsonReading& reading)
-      : text_(text), stream_(stream), base_(base), reading_(reading) {}
+      : text_(text), copy_(copy), stream_(stream), base_(base), reading_(reading) {}
 
   bool Null() { return value(JsonKind::Null, 4); }
   bool Bool(bool isTrue) { return isTrue ? value(JsonKind::True, 4) : value(JsonKind::False, 5); }
   bool RawNumber(const char* /*text*/, rapidjson::SizeType length, bool /*copy*/) {
     const std::string_view number = text_.substr(end() - length, length);
-    // The parser also takes Inf, -Inf and -NaN, which Python's reader
-    // refuses; the converter reads them all the same.
-    if (number == "Inf" || number == "-Inf" || number == "-NaN") {
-      refusedWord_ = true;
+    // The parser also takes Inf, -Inf, -NaN and NaN.0, which Python's
+    // reader refuses; the converter reads them all the same.
+    if (!isNumberJsonReadersTake(number)) {
+      refusedWord_ = number;
       return false;
     }
     return value(JsonKind::Number, length);
   }
-  bool String(const char* /*text*/, rapidjson::SizeType /*length*/, bool /*copy*/) {
-    return value(JsonKind::String, end() - openingQuote());
+  bool String(const char* text, rapidjson::SizeType /*length*/, bool /*copy*/) {
+    return value(JsonKind::String, end() - openingQuote(text));
   }
   bool StartObject() { return open(JsonKind::Object); }
   bool Key(const char* text, rapidjson::SizeType length, bool /*copy*/) {
     if (depth_ == 1) {
-      const std::size_t quote = openingQuote();
+      const std::size_t quote = openingQuote(text);
       pending_.keyOffset = quote;
-      pending_.rawKey = std::string(text_.substr(quote + 1, end() - quote - 2));
-      pending_.key = std::string(text, length);
+      pending_.rawKey = text_.substr(quote + 1, end() - quote - 2);
+      const std::string_view key(text, length);
+      if (key == pending_.rawKey) {
+        pending_.key = pending_.rawKey;
+      } else {
+        pending_.key = reading_.decodedKeys.emplace_back(key);
+      }
     }
     return true;
   }
@@ -85,21 +96,19 @@ class MemberCollector {
  private:
   [[nodiscard]] std::size_t end() const { return base_ + stream_.Tell(); }
 
-  // The quote that opens the string just read: the last quote before its
-  // closing one with no backslash before it. Inside a string every quote
-  // has one, and what comes before a string's opening quote is never one.
-  [[nodiscard]] std::size_t openingQuote() const {
-    std::size_t at = end() - 1;
-    do {
-      --at;
-    } while (text_[at] != '"' || (at > 0 && text_[at - 1] == '\\'));
-    return at;
+  // The quote that opens the string just read. Read in place, the parser
+  // decodes a string over its own bytes from just past that quote, and
+  // hands that place to the handler.
+  [[nodiscard]] std::size_t openingQuote(const char* decoded) const {
+    return static_cast<std::size_t>(decoded - copy_) - 1;
   }
 
   bool value(JsonKind kind, std::size_t length) {
-    if (depth_ == 1) {
+    // The elements of a root array are no members.
+    if (depth_ == 1 && reading_.rootIsObject) {
       pending_.kind = kind;
       pending_.valueOffset = end() - length;
+      pending_.valueEnd = end();
       reading_.members.push_back(pending_);
     }
     return true;
@@ -120,10 +129,14 @@ class MemberCollector {
 
   bool close() {
     --depth_;
+    if (depth_ == 1 && reading_.rootIsObject) {
+      reading_.members.back().valueEnd = end();
+    }
     return true;
   }
 
   std::string_view text_;
+  const char* copy_;  // the copy read in place, whose offsets are the text's
   PlacedStream& stream_;
   std::size_t base_;
   JsonReading& reading_;
@@ -133,14 +146,9 @@ class MemberCollector {
  public:
   // The reading was stopped at kMostLevels.
   bool tooDeep_ = false;
-  // The reading was stopped at a word for a number that JSON readers refuse.
-  bool refusedWord_ = false;
+  // The word for a number, JSON readers refuse, at which the reading stopped.
+  std::string_view refusedWord_;
 };
-
-bool isNumberByte(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '+' || c == '.' ||
-         c == 'e' || c == 'E';
-}
 
 std::string describeError(rapidjson::ParseErrorCode code) {
   std::string text = rapidjson::GetParseError_En(code);
@@ -153,43 +161,34 @@ std::string describeError(rapidjson::ParseErrorCode code) {
   return text;
 }
 
-// What stopped a reading: a fault in the text, or something that JSON
-// allows and the parser refuses, which is put out of its way.
-enum class FaultKind { NotJson, TooBig, LoneSurrogate };
-
+// What stopped the reading: a fault in the text.
 struct Fault {
   std::size_t offset = 0;
-  FaultKind kind = FaultKind::NotJson;
   // cppcheck-suppress unusedStructMember ; read as fault->text
-  std::string text;  // for NotJson
+  std::string text;
+  // cppcheck-suppress unusedStructMember ; read as fault->lenientlyReadable
+  bool lenientlyReadable = false;
 };
 
-// One reading of `json`, a copy of `text` from its start, from `base` on.
+// The reading of `json`, a copy of `text` from its start, from `base` on.
 // Gives the fault, or nothing.
+template <unsigned kFlags = kParseFlags>
 std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::size_t base,
                                JsonReading& reading) {
-  reading.members.clear();
-  reading.rootIsObject = false;
   PlacedStream stream(json.data() + base);
-  MemberCollector collector(text, stream, base, reading);
+  MemberCollector collector(text, json.data(), stream, base, reading);
   rapidjson::Reader reader;
-  const rapidjson::ParseResult result = reader.Parse<kParseFlags>(stream, collector);
+  const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, collector);
   if (!result.IsError()) {
     return std::nullopt;
   }
   const std::size_t at = base + result.Offset();
   if (collector.tooDeep_) {
-    return Fault{at, FaultKind::NotJson,
-                 "nested deeper than " + std::to_string(kMostLevels) +
-                     " levels, further than the checker reads"};
+    return Fault{at, "nested deeper than " + std::to_string(kMostLevels) +
+                         " levels, further than the checker reads"};
   }
-  if (collector.refusedWord_) {
-    return Fault{at, FaultKind::NotJson,
-                 "invalid value: of the words for numbers, only NaN, Infinity and -Infinity are "
-                 "taken"};
-  }
-  if (result.Code() == rapidjson::kParseErrorNumberTooBig) {
-    return Fault{at, FaultKind::TooBig, {}};
+  if (!collector.refusedWord_.empty()) {
+    return Fault{at, describeRefusedNumber(collector.refusedWord_)};
   }
   // The parser calls a raw control character in a string an invalid
   // escape; most often it is the line break after a string whose closing
@@ -197,22 +196,46 @@ std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::si
   if (result.Code() == rapidjson::kParseErrorStringEscapeInvalid && at < text.size() &&
       static_cast<unsigned char>(text[at]) < kFirstUnescapedByte) {
     if (text[at] == '\n' || text[at] == '\r') {
-      return Fault{at, FaultKind::NotJson,
-                   "a line break in a string; is its closing quote missing?"};
+      return Fault{at, "a line break in a string; is its closing quote missing?"};
     }
-    return Fault{at, FaultKind::NotJson,
+    return Fault{at,
                  "a control character, such as a tab, in a string, which JSON takes only "
                  "escaped"};
   }
-  if (result.Code() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
-    return Fault{at, FaultKind::LoneSurrogate, {}};
+  JsonFault fault = describeJsonFault(text, at, result.Code());
+  if (fault.text.empty()) {
+    return Fault{at, describeError(result.Code())};
   }
-  return Fault{at, FaultKind::NotJson, describeError(result.Code())};
+  return Fault{fault.offset, std::move(fault.text), fault.lenientlyReadable};
+}
+
+// The halves of a surrogate pair, by the second hex digit of their escape.
+enum class Half { First, Second };
+
+// Whether `json` holds at `at` the escape \uXXXX of a UTF-16 unit that is
+// the `half` of a surrogate pair: D8 to DB, or DC to DF, in either case.
+bool isSurrogateEscape(std::string_view json, std::size_t at, Half half) {
+  if (at + 4 > json.size() || json[at] != '\\' || json[at + 1] != 'u' ||
+      (json[at + 2] != 'd' && json[at + 2] != 'D')) {
+    return false;
+  }
+  const char second = json[at + 3];
+  const auto letter = static_cast<char>(second | 0x20);  // in small letters
+  switch (half) {
+    case Half::First:
+      return second == '8' || second == '9' || letter == 'a' || letter == 'b';
+    case Half::Second:
+      return letter >= 'c' && letter <= 'f';
+  }
+  return false;
 }
 
 // Turns the escape at `escape` of half a surrogate pair, \uD800 to \uDBFF,
 // into one of a private character, \uE000 to \uE3FF: its digits D8 to DB,
-// in either case, become E0 to E3.
+// in either case, become E0 to E3. RapidJSON 1.1 refuses such an escape
+// alone, which JSON's grammar allows and which Python's and Node's writers
+// put out for a string cut inside a pair; a private character of its own
+// keeps keys that differ in it apart.
 void toPrivateCharacter(std::string& json, std::size_t escape) {
   const char second = json[escape + 3];
   json[escape + 2] = 'E';
@@ -220,7 +243,212 @@ void toPrivateCharacter(std::string& json, std::size_t escape) {
       '0' + (second == '8' || second == '9' ? second - '8' : std::tolower(second) - 'a' + 2));
 }
 
+// Smooths the string whose first byte after the opening quote is at `at`;
+// gives the offset past its closing quote.
+std::size_t smoothString(std::string& json, std::size_t at) {
+  while (at < json.size()) {
+    const char c = json[at];
+    if (c == '"') {
+      return at + 1;
+    }
+    if (c != '\\') {
+      ++at;
+    } else if (!isSurrogateEscape(json, at, Half::First)) {
+      at += 2;
+    } else if (isSurrogateEscape(json, at + 6, Half::Second)) {
+      at += 12;
+    } else {
+      toPrivateCharacter(json, at);
+      at += 6;
+    }
+  }
+  return at;
+}
+
+// What the grammar of a JSON number takes from `start`, for the smoothing
+// and for jsonNumberEnd.
+struct NumberShape {
+  std::size_t end = 0;
+  std::size_t integerDigits = 0;
+  std::size_t exponentDigits = 0;
+  bool exponentNegative = false;
+};
+
+bool isDigitAt(std::string_view text, std::size_t at) {
+  return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+std::size_t pastDigits(std::string_view text, std::size_t at) {
+  while (isDigitAt(text, at)) {
+    ++at;
+  }
+  return at;
+}
+
+// The end of the word for a number that the parser takes at `at`, or `at`.
+std::size_t pastNumberWord(std::string_view text, std::size_t at) {
+  if (at < text.size() && (text[at] == 'I' || text[at] == 'N')) {
+    // Longest first.
+    constexpr std::array<std::string_view, 3> kWords = {"Infinity", "Inf", "NaN"};
+    const auto* const word = std::find_if(
+        kWords.begin(), kWords.end(),
+        [text, at](std::string_view each) { return text.substr(at, each.size()) == each; });
+    if (word != kWords.end()) {
+      return at + word->size();
+    }
+  }
+  return at;
+}
+
+// Reads the exponent at `at`, if one stands there, into `shape`.
+std::size_t pastExponent(std::string_view text, std::size_t at, NumberShape& shape) {
+  if (at >= text.size() || (text[at] != 'e' && text[at] != 'E')) {
+    return at;
+  }
+  std::size_t digits = at + 1;
+  const bool negative = digits < text.size() && text[digits] == '-';
+  const bool sign = digits < text.size() && (text[digits] == '+' || text[digits] == '-');
+  digits += sign ? 1 : 0;
+  const std::size_t end = pastDigits(text, digits);
+  if (end == digits) {
+    return at;
+  }
+  shape.exponentDigits = end - digits;
+  shape.exponentNegative = negative;
+  return end;
+}
+
+NumberShape readNumber(std::string_view text, std::size_t start) {
+  NumberShape shape;
+  std::size_t at = start < text.size() && text[start] == '-' ? start + 1 : start;
+  if (const std::size_t word = pastNumberWord(text, at); word != at) {
+    shape.end = word;
+    return shape;
+  }
+  const std::size_t digits = at;
+  at = isDigitAt(text, at) && text[at] == '0' ? at + 1 : pastDigits(text, at);
+  shape.integerDigits = at - digits;
+  if (shape.integerDigits == 0) {
+    shape.end = at;
+    return shape;
+  }
+  if (at < text.size() && text[at] == '.' && isDigitAt(text, at + 1)) {
+    at = pastDigits(text, at + 1);
+  }
+  shape.end = pastExponent(text, at, shape);
+  return shape;
+}
+
+// The number of decimal digits before the point, or of the exponent, from
+// which RapidJSON 1.1 may find a number beyond a double's range, as 1e400
+// (it refuses an integer part of 309 digits, or an exponent above 308 and
+// the fraction's digits); a smaller number is never smoothed.
+constexpr std::size_t kManyIntegerDigits = 300;
+constexpr std::size_t kManyExponentDigits = 3;
+
+// Smooths the number at `start`; gives the offset past it. RapidJSON 1.1
+// refuses a number beyond a double's range, which JSON allows and the
+// converter reads as an infinity. Such a number becomes 1e0, 1e00 and so on
+// to the same length, its sign kept: a number all the same, whose length
+// the parser then gives.
+std::size_t smoothNumber(std::string& json, std::size_t start) {
+  const NumberShape shape = readNumber(json, start);
+  const bool mayBeTooBig = shape.integerDigits >= kManyIntegerDigits ||
+                           (shape.exponentDigits >= kManyExponentDigits && !shape.exponentNegative);
+  if (!mayBeTooBig) {
+    return std::max(shape.end, start + 1);
+  }
+  const std::size_t first = json[start] == '-' ? start + 1 : start;
+  std::fill(json.begin() + static_cast<std::ptrdiff_t>(first),
+            json.begin() + static_cast<std::ptrdiff_t>(shape.end), '0');
+  json[first] = '1';
+  json[first + 1] = 'e';
+  return shape.end;
+}
+
+// Gives the offset past the comment at `at`, or past the slash when none
+// starts there: in strict JSON a slash is a fault all the same, and the
+// comments that a lenient reading takes are no strings.
+std::size_t pastComment(std::string_view json, std::size_t at) {
+  if (json.substr(at, 2) == "//") {
+    return std::min(json.find('\n', at), json.size());
+  }
+  if (json.substr(at, 2) == "/*") {
+    const std::size_t close = json.find("*/", at + 2);
+    return close == std::string_view::npos ? json.size() : close + 2;
+  }
+  return at + 1;
+}
+
+// The bytes that start a string, a number or a comment; a table, since
+// every byte of the text outside strings is looked up in it.
+constexpr std::array<bool, 256> kStartsSomething = [] {
+  std::array<bool, 256> starts{};
+  for (const char c : std::string_view("\"-/0123456789")) {
+    starts[static_cast<unsigned char>(c)] = true;
+  }
+  return starts;
+}();
+
+// Puts out of the parser's way, in one pass over `json` from `at`, what
+// JSON allows and RapidJSON 1.1 refuses, each byte changed in place so that
+// every offset stays where it was. Strings and comments are followed as
+// the parser follows them, so that up to its first fault the pass sees
+// what the parser sees; what comes after that is never read. Smoothing
+// each such thing where the parser stopped and reading again cost time
+// that grew with the square of their count: 90,000 1e400 took 107 s.
+void smoothOver(std::string& json, std::size_t at) {
+  for (;;) {
+    while (at < json.size() && !kStartsSomething[static_cast<unsigned char>(json[at])]) {
+      ++at;
+    }
+    if (at == json.size()) {
+      return;
+    }
+    if (json[at] == '"') {
+      at = smoothString(json, at + 1);
+    } else if (const char c = json[at]; c == '/') {
+      at = pastComment(json, at);
+    } else {
+      at = smoothNumber(json, at);
+    }
+  }
+}
+
+// A copy of `text` to `nul`, put out of the parser's way, to read in place.
+std::string placedCopy(std::string_view text, std::size_t base, std::size_t nul) {
+  std::string json(text.substr(0, nul));
+  // The UTF-8 check takes a sequence's three bytes after its first before
+  // it looks at them, past the NUL that ends the text when the sequence
+  // is cut short; they land on these.
+  json.append(3, '\0');
+  smoothOver(json, base);
+  return json;
+}
+
+// Reads `text` again, once, allowing comments and a comma after the last
+// member or element, after a strict reading stopped at one: the members
+// are then compared all the same, so that a pair that a comment puts out
+// of the converter's sight is still reported.
+void readLeniently(std::string_view text, std::size_t base, std::size_t nul, JsonReading& reading) {
+  constexpr unsigned kLenientFlags =
+      kParseFlags | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
+  JsonReading lenient;
+  std::string json = placedCopy(text, base, nul);
+  if (parseOnce<kLenientFlags>(text, json, base, lenient) || nul != text.size()) {
+    return;
+  }
+  reading.members = std::move(lenient.members);
+  reading.decodedKeys = std::move(lenient.decodedKeys);
+  reading.rootIsObject = lenient.rootIsObject;
+  reading.parsed = true;
+}
+
 }  // namespace
+
+std::size_t jsonNumberEnd(std::string_view text, std::size_t start) {
+  return readNumber(text, start).end;
+}
 
 JsonReading readJson(std::string_view text) {
   JsonReading reading;
@@ -229,53 +457,36 @@ JsonReading readJson(std::string_view text) {
   // JSON holds no NUL byte, in a string or out of one, and the reading in
   // place ends at the first: it is the fault, unless one comes before it.
   const std::size_t nul = std::min(text.find('\0'), text.size());
-  // The parser refuses numbers beyond a double's range, such as 1e400,
-  // which JSON allows and the converter reads as infinity. Such a number is
-  // put out of its way by a 0 and spaces of the same length, so that every
-  // offset stays where it was, and the reading starts again.
-  std::vector<std::size_t> tooBig;
-  // It also refuses an escape of half a surrogate pair alone, such as
-  // "\ud800", which JSON's grammar allows and which Python's and Node's
-  // writers put out for such a string. It becomes a private character of
-  // its own, \uE000 to \uE3FF, so that keys that differ in it stay apart.
-  std::vector<std::size_t> loneSurrogates;
-  for (;;) {
-    std::string json(text.substr(0, nul));
-    // The UTF-8 check takes a sequence's three bytes after its first before
-    // it looks at them, past the NUL that ends the text when the sequence
-    // is cut short; they land on these.
-    json.append(3, '\0');
-    for (const std::size_t start : tooBig) {
-      for (std::size_t at = start; at < json.size() && isNumberByte(json[at]); ++at) {
-        json[at] = ' ';
-      }
-      json[start] = '0';
-    }
-    for (const std::size_t escape : loneSurrogates) {
-      toPrivateCharacter(json, escape);
-    }
-    const auto fault = parseOnce(text, json, base, reading);
-    if (fault && fault->kind == FaultKind::TooBig) {
-      tooBig.push_back(fault->offset);
-      continue;
-    }
-    if (fault && fault->kind == FaultKind::LoneSurrogate) {
-      loneSurrogates.push_back(fault->offset);
-      continue;
-    }
-    if (nul != text.size() && (!fault || fault->offset >= nul)) {
-      reading.errorOffset = nul;
-      reading.error = "a NUL byte, which JSON does not allow";
-      return reading;
-    }
-    if (fault) {
-      reading.errorOffset = fault->offset;
-      reading.error = fault->text;
-      return reading;
-    }
-    reading.parsed = true;
+  std::string json = placedCopy(text, base, nul);
+  // Every member's key is followed by a colon, so there are no more members
+  // than colons. Room for that many is taken at once and filled only as far
+  // as the members reach; the rest is never touched, so it takes no
+  // memory, where growth by doubling held up to twice the members and
+  // copied them.
+  std::size_t colons = 0;
+  for (const char *at = json.data(), *end = at + json.size();
+       (at = static_cast<const char*>(std::memchr(at, ':', static_cast<std::size_t>(end - at)))) !=
+       nullptr;
+       ++at) {
+    ++colons;
+  }
+  reading.members.reserve(colons);
+  const auto fault = parseOnce(text, json, base, reading);
+  if (nul != text.size() && (!fault || fault->offset >= nul)) {
+    reading.errorOffset = nul;
+    reading.error = "a NUL byte, which JSON does not allow";
     return reading;
   }
+  if (fault) {
+    reading.errorOffset = fault->offset;
+    reading.error = fault->text;
+    if (fault->lenientlyReadable) {
+      readLeniently(text, base, nul, reading);
+    }
+    return reading;
+  }
+  reading.parsed = true;
+  return reading;
 }
 
 std::string_view describeKind(JsonKind kind) {

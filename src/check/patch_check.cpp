@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <iterator>
-#include <unordered_map>
+#include <optional>
 
 #include "check/edit_distance.h"
 #include "level_source_default.h"
@@ -17,8 +22,10 @@
 namespace {
 
 // The converter's reading of `text`, by the library's own loop.
-ConverterReading readAsConverter(std::string_view text) {
+// The reader gives a window for each line, so `lineCount` windows at most.
+ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
   ConverterReading reading;
+  reading.lines.reserve(lineCount);
   // fmemopen wants a writable buffer even to read; "r" never writes to it.
   static char empty = '\0';
   char* bytes = text.empty() ? &empty : const_cast<char*>(text.data());  // NOLINT
@@ -29,17 +36,18 @@ ConverterReading readAsConverter(std::string_view text) {
   LineReader reader(stream);
   reading.unknownFields =
       readPatchLines(reader, reading.values,
-                     [&reader, &reading](std::string_view window, const ScannedPair& pair,
-                                         LineMeaning meaning, std::size_t row) {
+                     [&reader, &reading, text](std::string_view window, const ScannedPair& pair,
+                                               LineMeaning meaning, std::size_t row) {
                        ConverterLine line;
                        line.offset = reader.offsetOf(window.data());
                        line.meaning = meaning;
                        if (meaning != LineMeaning::NoPair) {
-                         line.key = std::string(pair.key);
+                         // The window starts at the key's opening quote.
+                         line.key = text.substr(line.offset + 1, pair.key.size());
                          line.number = pair.number;
-                         line.row = row;
+                         line.row = static_cast<std::uint32_t>(row);
                        }
-                       reading.lines.push_back(std::move(line));
+                       reading.lines.push_back(line);
                      });
   std::fclose(stream);
   if (reading.unknownFields == 0) {
@@ -54,68 +62,298 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&lower](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The parameter that `key` likely means: its name in other capitals, such
+// as OSC0_GAIN, or one or two edits from it.
+std::optional<std::size_t> nearName(std::string_view key) {
+  for (std::size_t row = 0; row < kMappingCount; ++row) {
+    if (equalIgnoringCase(key, mappings[row].name) && key != mappings[row].name) {
+      return row;
+    }
+  }
+  return nearestParameter(key);
+}
+
 std::string didYouMean(std::string_view key) {
-  const auto nearest = nearestParameter(key);
+  const auto nearest = nearName(key);
   if (!nearest) {
     return "";
   }
   return "; did you mean " + quoted(mappings[*nearest].name) + "?";
 }
 
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A byte as a message shows it: itself when printable, else \xHH.
+std::string shownByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  constexpr unsigned char kFirstPrintable = 0x20;
+  constexpr unsigned char kDelete = 0x7F;
+  if (byte < kFirstPrintable || byte >= kDelete) {
+    char buffer[8];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
+    std::snprintf(buffer, sizeof buffer, "\\x%02X", byte);
+    return buffer;
+  }
+  std::string shown;
+  shown += c;
+  return shown;
+}
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Where each key stood last, for the next time it comes: member indices in
+// one array, found by open addressing. A node of std::unordered_map for
+// each of a million members cost 60 MB and a quarter of the check's time.
+// Indices of 32 bits: a patch of 2^32 members would be some 24 GB.
+class LastMembers {
+ public:
+  explicit LastMembers(const std::vector<JsonMember>& members)
+      : members_(members), slots_(slotCount(members.size()), kEmpty) {}
+
+  // The member that had the key of member `index` last, which is now that
+  // member; or none the first time.
+  const JsonMember* replace(std::size_t index) {
+    const std::string_view key = members_[index].key;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>{}(key)&mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t held = slots_[slot];
+      if (held == kEmpty || members_[held].key == key) {
+        slots_[slot] = static_cast<std::uint32_t>(index);
+        return held == kEmpty ? nullptr : &members_[held];
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+  // A power of two, with a third of the slots or more left empty.
+  static std::size_t slotCount(std::size_t members) {
+    std::size_t count = 1;
+    while (count < members + members / 2 + 1) {
+      count *= 2;
+    }
+    return count;
+  }
+
+  const std::vector<JsonMember>& members_;
+  std::vector<std::uint32_t> slots_;
+};
+
 class Checker {
  public:
   Checker(std::string_view text, PatchCheck& check)
-      : text_(text), check_(check), lines_(text), converter_(check.converter), json_(check.json) {}
-
-  void run() {
+      : text_(text),
+        check_(check),
+        lines_(check.lines),
+        converter_(check.converter),
+        json_(check.json),
+        lastMembers_(check.json.members),
+        kept_(keptMembers(check.json.members)) {
     for (const ConverterLine& line : converter_.lines) {
-      checkConverterLine(line);
+      if (line.meaning == LineMeaning::Known) {
+        keptLines_[line.row] = &line;
+      }
     }
-    if (!json_.parsed) {
-      add(json_.errorOffset, Severity::Warning, "this is not JSON: " + json_.error);
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos;
+         at = text.find('\r', at + 1)) {
+      if (at + 1 < text.size() && text[at + 1] != '\n') {
+        loneReturns_.push_back(at);
+      }
     }
-    const bool anyPair =
+  }
+
+  // Hands each finding to `sink` in file order. Each kind of check below
+  // goes through its lines or members in file order and finds nothing
+  // before the one it is at, so they take turns by where they stand, and
+  // what was found before the next one's place is handed out: no finding
+  // is kept longer. Kept all and sorted, they were 19 bytes for each byte
+  // of a 50 MB patch with a finding on every line. At the same place, the
+  // kinds keep their order: the converter's lines, what concerns the whole
+  // patch, the members, the older-patch note. A nested pair is found with
+  // its line: no member's key stands where it does.
+  void run(const FindingSink& sink) {
+    sink_ = &sink;
+    anyPair_ =
         std::any_of(converter_.lines.begin(), converter_.lines.end(),
                     [](const ConverterLine& line) { return line.meaning != LineMeaning::NoPair; });
+    std::vector<Finding> whole = findWhole();
+    if (json_.parsed) {
+      findTopLevelLines();
+    }
+    const std::vector<ConverterLine>& lines = converter_.lines;
+    const std::size_t memberCount = json_.parsed ? json_.members.size() : 0;
+    bool noteLeft = converter_.values.defaultedRow.has_value();
+    // How far each kind went.
+    std::size_t line = 0;
+    std::size_t told = 0;
+    std::size_t member = 0;
+    for (;;) {
+      // A line without a pair gives no finding.
+      while (line < lines.size() && lines[line].meaning == LineMeaning::NoPair) {
+        ++line;
+      }
+      constexpr auto kEnd = static_cast<std::size_t>(-1);
+      const std::array<std::size_t, 4> next = {
+          line < lines.size() ? lines[line].offset : kEnd,
+          told < whole.size() ? whole[told].main.offset : kEnd,
+          member < memberCount ? json_.members[member].keyOffset : kEnd,
+          noteLeft ? 0 : kEnd,
+      };
+      const auto kind =
+          static_cast<std::size_t>(std::min_element(next.begin(), next.end()) - next.begin());
+      if (next[kind] == kEnd) {
+        break;
+      }
+      handOutBefore(next[kind]);
+      switch (kind) {
+        case 0:
+          checkConverterLine(lines[line]);
+          // A root that is no object is one finding, not one for each pair
+          // the converter takes from inside it.
+          if (json_.parsed && json_.rootIsObject) {
+            checkNested(lines[line]);
+          }
+          ++line;
+          break;
+        case 1:
+          insert(std::move(whole[told++]));
+          break;
+        case 2:
+          checkMember(member++);
+          break;
+        default:
+          checkDefaulted();
+          noteLeft = false;
+          break;
+      }
+    }
+    handOutBefore(static_cast<std::size_t>(-1));
+  }
+
+ private:
+  // What concerns the whole patch, in file order.
+  std::vector<Finding> findWhole() {
+    std::vector<Finding> found;
+    into_ = &found;
+    checkWhole();
+    into_ = &pending_;
+    return found;
+  }
+
+  void checkWhole() {
+    // One fault, one report: an empty patch is not JSON and gives no pair
+    // for the same reason.
+    if (std::all_of(text_.begin(), text_.end(), isJsonSpace)) {
+      add(0, Rule::Empty,
+          std::string(text_.empty() ? "the patch is empty" : "the patch holds only white space") +
+              ", so it is not JSON, and the converter's table holds the older-patch default "
+              "alone");
+      return;
+    }
+    if (!json_.error.empty()) {
+      // A comment or a trailing comma, past which the members read as JSON
+      // all the same, is a class of its own: a team may let its patches
+      // hold them. A fault after one leaves the text no JSON at all.
+      add(json_.errorOffset, json_.parsed ? Rule::LenientJson : Rule::NotJson,
+          "this is not JSON: " + json_.error);
+    }
+    const bool anyPair = anyPair_;
     // A patch without a number for the converter, such as one that holds
     // only its name, gives the same table either way.
     if (!anyPair && (!json_.parsed ||
                      std::any_of(json_.members.begin(), json_.members.end(), readableNumber))) {
-      add(0, Severity::Warning,
+      const std::string cause = noPairCause();
+      add(0, Rule::Pairless,
           "the converter finds no pair in this patch, so its table holds the older-patch "
-          "default alone: " +
-              noPairCause());
+          "default alone" +
+              (cause.empty() ? "" : ": " + cause));
     }
     if (json_.parsed && !json_.rootIsObject) {
-      add(0, Severity::Warning, "this JSON is no object, so it names no parameter");
+      checkRootThatIsNoObject(anyPair);
     }
-    if (json_.parsed) {
-      checkMembers(anyPair);
-      checkNested();
+  }
+
+  // A root that is an array, a string or a number names no parameter: one
+  // report for it, not one for each pair the converter takes from inside.
+  void checkRootThatIsNoObject(bool anyPair) {
+    std::size_t root = text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark
+                           ? kUtf8ByteOrderMark.size()
+                           : 0;
+    while (root < text_.size() && isJsonSpace(text_[root])) {
+      ++root;
     }
+    const char first = root < text_.size() ? text_[root] : ' ';
+    const char* kind = first == '['   ? "an array"
+                       : first == '"' ? "a string"
+                       : first == 't' ? "true"
+                       : first == 'f' ? "false"
+                       : first == 'n' ? "null"
+                                      : "a number";
+    std::string text =
+        std::string("this JSON is ") + kind + ", not an object, so it names no parameter";
+    if (anyPair) {
+      const auto pairs = std::count_if(
+          converter_.lines.begin(), converter_.lines.end(),
+          [](const ConverterLine& line) { return line.meaning == LineMeaning::Known; });
+      if (pairs != 0) {
+        text += "; the converter takes " + std::to_string(pairs) +
+                (pairs == 1 ? " pair" : " pairs") + " from inside it";
+      }
+    }
+    add(root, Rule::NotObject, std::move(text));
+  }
+
+  void checkDefaulted() {
     if (const auto defaulted = converter_.values.defaultedRow) {
-      add(0, Severity::Note,
+      add(0, Rule::LevelSource,
           "the converter reads no " + std::string(mappings[*defaulted].name) +
               " here, so it supplies " + std::to_string(converter_.values.rows[*defaulted].value) +
               ", marked as predating the parameter");
     }
-    std::stable_sort(
-        check_.findings.begin(), check_.findings.end(),
-        [](const Finding& a, const Finding& b) { return a.main.offset < b.main.offset; });
   }
 
- private:
-  Finding& add(std::size_t offset, Severity severity, std::string text) {
-    check_.findings.push_back({{offset, severity, std::move(text)}, {}});
-    return check_.findings.back();
+  // Keeps the findings waiting in file order, a later one at the same
+  // place after the earlier.
+  Finding& insert(Finding finding) {
+    const auto place = std::upper_bound(
+        into_->begin(), into_->end(), finding.main.offset,
+        [](std::size_t offset, const Finding& each) { return offset < each.main.offset; });
+    return *into_->insert(place, std::move(finding));
+  }
+
+  Finding& add(std::size_t offset, Rule rule, std::string text) {
+    return insert({{offset, ruleRow(rule).severity, std::move(text), rule}, {}});
+  }
+
+  // Hands out the findings that stand before `offset`.
+  void handOutBefore(std::size_t offset) {
+    if (pending_.empty()) {
+      return;
+    }
+    const auto end = std::find_if(pending_.begin(), pending_.end(), [offset](const Finding& each) {
+      return each.main.offset >= offset;
+    });
+    for (auto each = pending_.begin(); each != end; ++each) {
+      (*sink_)(check_, *each);
+    }
+    pending_.erase(pending_.begin(), end);
   }
 
   void checkConverterLine(const ConverterLine& line) {
     switch (line.meaning) {
       case LineMeaning::Unknown:
-        add(line.offset, Severity::Error,
+        add(line.offset, Rule::UnknownField,
             "unknown field " + quoted(line.key) + ": the converter refuses the whole patch" +
-                didYouMean(line.key));
+                unknownFieldHint(line.offset, line.key));
         return;
       case LineMeaning::Known:
         checkRange(line);
@@ -127,17 +365,80 @@ class Checker {
     }
   }
 
+  // The hint after an unknown field at `offset`: where an escape spells a
+  // name the converter knows, it takes the escape as it stands; elsewhere a
+  // near name.
+  [[nodiscard]] std::string unknownFieldHint(std::size_t offset, std::string_view key) const {
+    const JsonMember* member = memberAt(offset);
+    if (member != nullptr && member->key != member->rawKey &&
+        (findMappingByName(member->key) || isIgnoredField(member->key))) {
+      return ", for it takes the escapes of a key as they stand, where JSON reads " +
+             quoted(member->key) + "; write the name without escapes";
+    }
+    return didYouMean(key);
+  }
+
+  // The top-level member whose key starts at `offset`, if any.
+  [[nodiscard]] const JsonMember* memberAt(std::size_t offset) const {
+    const auto found = std::lower_bound(
+        json_.members.begin(), json_.members.end(), offset,
+        [](const JsonMember& member, std::size_t at) { return member.keyOffset < at; });
+    return found != json_.members.end() && found->keyOffset == offset ? &*found : nullptr;
+  }
+
+  // The number of a pair line as the patch writes it, as far as the
+  // converter reads it: strtod's reach within the characters that count.
+  [[nodiscard]] std::string_view writtenNumber(const ConverterLine& line) const {
+    const std::size_t start = numberOffset(line);
+    const std::size_t limit = std::min(text_.size(), line.offset + kMaxScanChars);
+    const std::string characters(text_.substr(start, limit - start));
+    char* end = nullptr;
+    std::strtod(characters.c_str(), &end);
+    return text_.substr(start, static_cast<std::size_t>(end - characters.c_str()));
+  }
+
   void checkRange(const ConverterLine& line) {
     const MappingRow& row = mappings[line.row];
     const auto range = scaleRange(row.kind, row.low, row.high);
     if (!range || (line.number >= range->lowest && line.number <= range->highest)) {
       return;
     }
-    const int byte = scaleValue(row.kind, row.low, row.high, line.number);
-    add(numberOffset(line), Severity::Warning,
-        line.key + " " + formatNumber(line.number) + " lies outside " +
-            formatNumber(range->lowest) + " to " + formatNumber(range->highest) +
-            ", so the device gets " + std::to_string(byte));
+    const std::string byte = std::to_string(scaleValue(row.kind, row.low, row.high, line.number));
+    const std::string_view written = writtenNumber(line);
+    const std::string named = std::string(line.key) + " " + std::string(written);
+    if (std::isnan(line.number)) {
+      add(numberOffset(line), Rule::NonFinite,
+          named + " is no number that a law can scale, so the device gets " + byte);
+      return;
+    }
+    if (std::isinf(line.number)) {
+      // Infinity as a word, or a number too large for a double, such as
+      // 1e400, which the converter reads as infinity.
+      const std::string_view digits = written.substr(written.find_first_not_of("+-") == 1 ? 1 : 0);
+      const bool isWord =
+          !digits.empty() && std::isalpha(static_cast<unsigned char>(digits[0])) != 0;
+      add(numberOffset(line), Rule::NonFinite,
+          named +
+              (isWord ? std::string(" is infinite, so the device gets ")
+                      : std::string(" lies beyond a double's range, so the converter reads it "
+                                    "as ") +
+                            (line.number < 0 ? "minus " : "") + "infinity and the device gets ") +
+              byte);
+      return;
+    }
+    // Past a bound the device gets the bound's byte. Where the law's own
+    // number rounds as the bound's does, that is what the patch means, and
+    // rounding noise such as 4.0000001 must not fail a build. The bound, not
+    // the byte: a bipolar law's upper bound itself gives 256, which
+    // saturates to 255.
+    const double bound = line.number > range->highest ? range->highest : range->lowest;
+    if (unsaturatedByte(row.kind, row.low, row.high, line.number) ==
+        unsaturatedByte(row.kind, row.low, row.high, bound)) {
+      return;
+    }
+    add(numberOffset(line), Rule::Range,
+        named + " lies outside " + formatNumber(range->lowest) + " to " +
+            formatNumber(range->highest) + ", so the device gets " + byte);
   }
 
   // The converter reads only the characters of a line that count, so a
@@ -149,25 +450,16 @@ class Checker {
     if (end <= limit) {
       return;
     }
-    add(start, Severity::Warning,
+    add(start, Rule::CutShort,
         "the converter reads only " + quoted(text_.substr(start, limit - start)) + " of " +
-            line.key + "'s " + quoted(text_.substr(start, end - start)) +
+            std::string(line.key) + "'s " + quoted(text_.substr(start, end - start)) +
             ": the number runs past the " + std::to_string(kMaxScanChars) +
             " characters of its line that count");
   }
 
-  // The end of the JSON number that starts at `start`; letters count, for
-  // NaN and Infinity.
+  // The end of the JSON number that starts at `start`.
   [[nodiscard]] std::size_t jsonNumberEnd(std::size_t start) const {
-    const auto isNumberChar = [](char c) {
-      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-             c == '-' || c == '+' || c == '.';
-    };
-    std::size_t end = start;
-    while (end < text_.size() && isNumberChar(text_[end])) {
-      ++end;
-    }
-    return end;
+    return ::jsonNumberEnd(text_, start);
   }
 
   // Where the number of a pair line starts: after the key's closing quote,
@@ -180,10 +472,9 @@ class Checker {
     return at;
   }
 
+  // Why the converter finds no pair, where one cause holds for the whole
+  // patch; elsewhere the reports at the members tell.
   [[nodiscard]] std::string noPairCause() const {
-    if (text_.empty()) {
-      return "the patch is empty";
-    }
     const std::string_view start = text_.substr(0, 2);
     if (start == "\xFF\xFE" || start == "\xFE\xFF") {
       return "it is UTF-16, and the converter reads UTF-8";
@@ -193,18 +484,19 @@ class Checker {
     }
     const bool oneLine =
         lines_.lineCount() == 1 || (lines_.lineCount() == 2 && text_.back() == '\n');
-    if (oneLine && text_.find('\r') != std::string_view::npos) {
+    if (oneLine && !loneReturns_.empty()) {
       return "its lines end in a carriage return alone, which the converter does not take for a "
              "line end";
     }
     if (oneLine) {
       return "it is all on one line, and the converter reads one pair a line, from the line's "
-             "start";
+             "start; lay it out one member a line first, such as with 'jq . min.json > "
+             "patch.json'";
     }
-    if (!json_.parsed) {
+    if (!json_.parsed && json_.members.empty()) {
       return "it is not JSON";
     }
-    return "no line holds a key, a colon and a number together";
+    return "";
   }
 
   // Whether the converter read a pair from a line that starts at `offset`.
@@ -229,28 +521,46 @@ class Checker {
     return &*found;
   }
 
-  void checkMembers(bool anyPair) {
-    // Where each key stood last, for the next time it comes. Keys are
-    // compared as JSON means them: "osc0\u005fgain" comes again after
-    // "osc0_gain", and a JSON reader keeps its value.
-    std::unordered_map<std::string_view, const JsonMember*> lastMembers;
-    for (const JsonMember& member : json_.members) {
-      const auto [earlier, isFirst] = lastMembers.try_emplace(member.key, &member);
-      if (!isFirst) {
-        Finding& finding =
-            add(member.keyOffset, Severity::Warning, quoted(member.rawKey) + " comes again");
-        finding.notes.push_back({earlier->second->keyOffset, Severity::Note,
-                                 "the earlier " + quoted(earlier->second->rawKey) + " is here"});
-        earlier->second = &member;
-      }
-      if (findMappingByName(member.rawKey)) {
-        checkParameter(member, anyPair);
-      } else if (member.kind == JsonKind::Number) {
-        checkUnseenUnknown(member, anyPair);
-      } else {
-        checkLikelyTypo(member);
-      }
+  // Keys are compared as JSON means them: "osc0\u005fgain" comes again
+  // after "osc0_gain", and a JSON reader keeps its value.
+  void checkMember(std::size_t index) {
+    const JsonMember& member = json_.members[index];
+    if (const JsonMember* earlier = lastMembers_.replace(index)) {
+      Finding& finding =
+          add(member.keyOffset, Rule::Duplicate, quoted(member.rawKey) + " comes again");
+      finding.notes.push_back({earlier->keyOffset, Severity::Note,
+                               "the earlier " + quoted(earlier->rawKey) + " is here",
+                               Rule::Duplicate});
     }
+    // The value a JSON reader keeps: a member that comes again later is
+    // replaced, and what the converter makes of it does not matter.
+    const bool kept = kept_[index];
+    if (const auto row = findMappingByName(member.rawKey)) {
+      if (kept) {
+        checkParameter(index, *row);
+      }
+    } else if (member.kind == JsonKind::Number) {
+      checkUnseenUnknown(index);
+    } else if (const auto meant = findMappingByName(member.key)) {
+      // An escape spells the name: JSON means the parameter, and the
+      // converter passes the value over, as it does any value that is no
+      // number.
+      if (kept) {
+        checkParameter(index, *meant);
+      }
+    } else {
+      checkLikelyTypo(member);
+    }
+  }
+
+  // Whether a JSON reader keeps each member: the last of its key.
+  static std::vector<bool> keptMembers(const std::vector<JsonMember>& members) {
+    std::vector<bool> kept(members.size());
+    LastMembers later(members);
+    for (std::size_t index = members.size(); index-- > 0;) {
+      kept[index] = later.replace(index) == nullptr;
+    }
+    return kept;
   }
 
   // A number that the converter takes or refuses where it sees it: not
@@ -263,11 +573,11 @@ class Checker {
   // A field with a value that is no number is passed over, so a mistyped
   // parameter name goes unnoticed unless it is close to a name.
   void checkLikelyTypo(const JsonMember& member) {
-    const auto nearest = nearestParameter(member.rawKey);
+    const auto nearest = nearName(member.rawKey);
     if (!nearest) {
       return;
     }
-    add(member.keyOffset, Severity::Warning,
+    add(member.keyOffset, Rule::Typo,
         quoted(member.rawKey) + " is no parameter, and its value is " +
             std::string(describeKind(member.kind)) +
             ", so the converter passes it over in silence; did you mean " +
@@ -276,45 +586,60 @@ class Checker {
 
   // A numeric field that no parameter has makes the converter refuse the
   // patch, but only where it sees it; elsewhere, a typo passes in silence.
-  void checkUnseenUnknown(const JsonMember& member, bool anyPair) {
-    if (!anyPair || !readableNumber(member) || seenByConverter(member.keyOffset)) {
+  void checkUnseenUnknown(std::size_t index) {
+    const JsonMember& member = json_.members[index];
+    if (!readableNumber(member) || seenByConverter(member.keyOffset)) {
       return;
     }
-    add(member.keyOffset, Severity::Warning,
+    add(member.keyOffset, Rule::UnseenUnknown,
         "the converter does not see " + quoted(member.rawKey) +
-            ", an unknown field that it would refuse: " + whyUnseen(member) +
+            ", an unknown field that it would refuse: " + whyUnseen(index) +
             didYouMean(member.rawKey));
   }
 
-  void checkParameter(const JsonMember& member, bool anyPair) {
+  // A parameter's member that a JSON reader keeps.
+  void checkParameter(std::size_t index, std::size_t row) {
+    const JsonMember& member = json_.members[index];
     switch (member.kind) {
       case JsonKind::Number:
-        if (anyPair && !seenByConverter(member.keyOffset)) {
-          add(member.keyOffset, Severity::Warning,
-              "the converter does not see " + member.rawKey + ": " + whyUnseen(member));
+        if (!seenByConverter(member.keyOffset)) {
+          add(member.keyOffset, Rule::Unseen,
+              "the converter does not see " + std::string(member.rawKey) + ": " + whyUnseen(index));
         }
         return;
       case JsonKind::True:
-        add(member.valueOffset, Severity::Warning, notANumber(member) + "; write 1 for true");
+        add(member.valueOffset, Rule::NotANumber, notANumber(member, row) + "; write 1 for true");
         return;
       case JsonKind::False:
-        add(member.valueOffset, Severity::Warning, notANumber(member) + "; write 0 for false");
+        add(member.valueOffset, Rule::NotANumber, notANumber(member, row) + "; write 0 for false");
         return;
       case JsonKind::Null:
       case JsonKind::String:
       case JsonKind::Object:
       case JsonKind::Array:
-        add(member.valueOffset, Severity::Warning, notANumber(member));
+        add(member.valueOffset, Rule::NotANumber, notANumber(member, row));
         return;
     }
   }
 
-  static std::string notANumber(const JsonMember& member) {
-    return member.rawKey + " is " + std::string(describeKind(member.kind)) +
-           ", not a number, so the converter leaves the row out";
+  // What the converter makes of a row whose value JSON gives as no number:
+  // a number that it read elsewhere, the older-patch default, or nothing.
+  [[nodiscard]] std::string notANumber(const JsonMember& member, std::size_t row) const {
+    std::string text = std::string(member.rawKey) + " is " +
+                       std::string(describeKind(member.kind)) + ", not a number, so the converter ";
+    if (const ConverterLine* kept = keptLines_[row]) {
+      return text + "keeps the " + std::string(writtenNumber(*kept)) + " of line " +
+             std::to_string(lines_.lineOf(kept->offset));
+    }
+    if (converter_.values.defaultedRow == row) {
+      return text + "supplies " + std::to_string(converter_.values.rows[row].value) +
+             ", as for a patch that predates the parameter";
+    }
+    return text + "leaves the row out";
   }
 
-  [[nodiscard]] std::string whyUnseen(const JsonMember& member) const {
+  [[nodiscard]] std::string whyUnseen(std::size_t index) const {
+    const JsonMember& member = json_.members[index];
     const ConverterLine* line = converterLineOn(member.keyOffset);
     if (line == nullptr || member.keyOffset - line->offset >= kMaxScanChars) {
       return "it stands past the " + std::to_string(kMaxScanChars) +
@@ -325,73 +650,123 @@ class Checker {
         return "its number stands past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count";
       }
-      if (jsonNumberEnd(member.valueOffset) - line->offset > kMaxScanChars) {
+      if (member.valueEnd - line->offset > kMaxScanChars) {
         return "its number runs past the " + std::to_string(kMaxScanChars) +
                " characters of its line that count, and the start that does is no number";
       }
+      if (member.rawKey.find('"') != std::string::npos) {
+        return "its key holds an escaped quote, where the converter ends the key";
+      }
       return "its key, colon and number are not together on one line";
+    }
+    const auto lone = std::lower_bound(loneReturns_.begin(), loneReturns_.end(), line->offset);
+    if (lone != loneReturns_.end() && *lone < member.keyOffset) {
+      return "a carriage return alone ends the line before it, which the converter does not "
+             "take for a line end";
     }
     if (line->meaning != LineMeaning::NoPair) {
       return "another pair stands before it on the line, and only the first counts";
     }
-    const char first = text_[line->offset];
+    if (index > 0 && json_.members[index - 1].keyOffset >= line->offset) {
+      return "another member stands before it on the line, and the converter reads a line "
+             "only from its start";
+    }
+    // A byte order mark is no part of the line for JSON.
+    const std::size_t start =
+        line->offset == 0 && text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark
+            ? kUtf8ByteOrderMark.size()
+            : line->offset;
+    const char first = text_[start];
     if (first == '{' || first == '[') {
       return "it stands after a brace on the same line";
     }
-    return "its line does not start with its key";
+    return "its line starts with '" + shownByte(first) + "', not with its key";
   }
 
-  // Pairs that the converter takes from lines that hold no top-level key.
-  void checkNested() {
-    std::vector<std::size_t> topLevelKeys;
-    topLevelKeys.reserve(json_.members.size());
-    // In file order, so sorted.
-    std::transform(json_.members.begin(), json_.members.end(), std::back_inserter(topLevelKeys),
-                   [](const JsonMember& member) { return member.keyOffset; });
-    const auto isTopLevel = [&topLevelKeys](std::size_t offset) {
-      return std::binary_search(topLevelKeys.begin(), topLevelKeys.end(), offset);
-    };
-    // Each row's top-level lines, in file order.
-    std::array<std::vector<std::size_t>, kMappingCount> topLevelLines;
+  // Whether a top-level member's key stands at `offset`. The members are
+  // in file order, so sorted.
+  [[nodiscard]] bool isTopLevel(std::size_t offset) const {
+    const auto found = std::lower_bound(
+        json_.members.begin(), json_.members.end(), offset,
+        [](const JsonMember& member, std::size_t at) { return member.keyOffset < at; });
+    return found != json_.members.end() && found->keyOffset == offset;
+  }
+
+  // Each row's top-level lines, in file order.
+  void findTopLevelLines() {
     for (const ConverterLine& line : converter_.lines) {
       if (line.meaning == LineMeaning::Known && isTopLevel(line.offset)) {
-        topLevelLines[line.row].push_back(line.offset);
+        topLevelLines_[line.row].push_back(line.offset);
       }
-    }
-    for (const ConverterLine& line : converter_.lines) {
-      if (line.meaning != LineMeaning::Known || isTopLevel(line.offset)) {
-        continue;
-      }
-      add(line.offset, Severity::Warning,
-          "the converter takes " + line.key + " from inside a nested value; " +
-              relationToTopLevel(line, topLevelLines[line.row]));
     }
   }
 
-  // How a nested line of a row stands to the row's top-level lines: the
-  // converter keeps the last.
-  [[nodiscard]] std::string relationToTopLevel(const ConverterLine& nested,
-                                               const std::vector<std::size_t>& topLevel) const {
-    const auto after = std::upper_bound(topLevel.begin(), topLevel.end(), nested.offset);
-    if (after != topLevel.end()) {
-      return "the top-level value on line " + std::to_string(lines_.lineOf(*after)) +
-             " replaces it";
+  // A pair that the converter takes from a line that holds no top-level key.
+  void checkNested(const ConverterLine& line) {
+    if (line.meaning != LineMeaning::Known || isTopLevel(line.offset)) {
+      return;
     }
+    // One string grown in place: the sum of six temporaries was a sixth of
+    // the instructions on 5 MB of such lines (callgrind).
+    std::string text;
+    text.reserve(kNestedTextRoom + line.key.size());
+    text.append("the converter takes ").append(line.key).append(" from inside a nested value; ");
+    appendRelationToTopLevel(text, line, topLevelLines_[line.row]);
+    add(line.offset, Rule::Nested, std::move(text));
+  }
+
+  // Room for the words of a nested line's warning, its key aside.
+  static constexpr std::size_t kNestedTextRoom = 128;
+
+  // How a nested line of a row stands to the row's other lines: the
+  // converter keeps the last, as --explain says.
+  void appendRelationToTopLevel(std::string& text, const ConverterLine& nested,
+                                const std::vector<std::size_t>& topLevel) const {
+    const ConverterLine* kept = keptLines_[nested.row];
+    if (kept != &nested) {
+      text.append(isTopLevel(kept->offset) ? "the top-level" : "the nested")
+          .append(" value on line ");
+      appendNumber(text, lines_.lineOf(kept->offset));
+      text.append(" replaces it");
+      return;
+    }
+    // The line kept is the row's last, so every top-level line is before it.
+    const auto after = topLevel.end();
     if (after != topLevel.begin()) {
-      return "it replaces the top-level value on line " +
-             std::to_string(lines_.lineOf(*std::prev(after)));
+      text.append("it replaces the top-level value on line ");
+      appendNumber(text, lines_.lineOf(*std::prev(after)));
+      return;
     }
-    return "it stands in for a top-level value the patch does not give";
+    text.append("it stands in for a top-level value the patch does not give");
   }
 
   std::string_view text_;
   PatchCheck& check_;
-  LineIndex lines_;
+  const LineIndex& lines_;
   const ConverterReading& converter_;
   const JsonReading& json_;
+  LastMembers lastMembers_;
+  std::vector<bool> kept_;  // whether a JSON reader keeps each member
+  // The line whose number the converter keeps for each row: its last.
+  std::array<const ConverterLine*, kMappingCount> keptLines_{};
+  // Where a carriage return stands that no newline follows, in order.
+  std::vector<std::size_t> loneReturns_;
+  std::array<std::vector<std::size_t>, kMappingCount> topLevelLines_;
+  bool anyPair_ = false;
+  const FindingSink* sink_ = nullptr;
+  // The findings not yet handed out, in file order, or while the findings
+  // about the whole patch are made, those.
+  std::vector<Finding> pending_;
+  std::vector<Finding>* into_ = &pending_;
 };
 
 }  // namespace
+
+void appendNumber(std::string& out, std::size_t number) {
+  char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+  out.append(std::begin(digits), written.ptr);
+}
 
 std::string formatNumber(double number) {
   char buffer[32];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
@@ -405,28 +780,161 @@ std::string formatNumber(double number) {
   return buffer;
 }
 
-LineIndex::LineIndex(std::string_view text) {
-  starts_.push_back(0);
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '\n') {
-      starts_.push_back(at + 1);
+namespace {
+
+constexpr std::size_t kCheckpoint = 1024;
+constexpr std::size_t kTabStop = 8;
+
+// The code points that take two columns, as East Asian wide and fullwidth
+// characters do in a terminal and in GNU tools: the main blocks of Hangul,
+// CJK, kana, fullwidth forms and emoji. Combining marks, which take none,
+// are counted as one column.
+struct WideRange {
+  char32_t first;
+  char32_t last;
+};
+constexpr std::array<WideRange, 15> kWideRanges{{
+    {0x1100, 0x115F},
+    {0x2E80, 0x303E},
+    {0x3041, 0x33FF},
+    {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF},
+    {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF},
+    {0xFE30, 0xFE4F},
+    {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6},
+    {0x1F300, 0x1F64F},
+    {0x1F900, 0x1F9FF},
+    {0x20000, 0x2FFFD},
+    {0x30000, 0x3FFFD},
+}};
+constexpr bool rangesInOrder() {
+  for (std::size_t i = 0; i < kWideRanges.size(); ++i) {
+    if (kWideRanges[i].first > kWideRanges[i].last ||
+        (i > 0 && kWideRanges[i - 1].last >= kWideRanges[i].first)) {
+      return false;
     }
+  }
+  return true;
+}
+static_assert(rangesInOrder(), "the wide ranges stand in order, apart");
+
+// The columns of the character whose first byte is text[at], 0xE0 or
+// above: 2 for a wide one, 1 for any other or for bytes that are no UTF-8.
+std::size_t wideCharacterWidth(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xF0 ? 4 : 3;
+  char32_t point = lead & (lead >= 0xF0 ? 0x07U : 0x0FU);
+  for (std::size_t next = 1; next < length; ++next) {
+    if (at + next >= text.size() ||
+        (static_cast<unsigned char>(text[at + next]) & 0xC0U) != 0x80U) {
+      return 1;
+    }
+    point = (point << 6U) | (static_cast<unsigned char>(text[at + next]) & 0x3FU);
+  }
+  const bool wide = std::any_of(
+      kWideRanges.begin(), kWideRanges.end(),
+      [point](const WideRange& range) { return point >= range.first && point <= range.last; });
+  return wide ? 2 : 1;
+}
+
+}  // namespace
+
+LineIndex::LineIndex(std::string_view text) : text_(text) {
+  // Newlines found with memchr and no width worked out here: measuring each
+  // byte as the index was built was a ninth of the time the checker took on
+  // 50 MB of findings, and made it slower than `jq empty` on them. The
+  // widths at the checkpoints come when a column first needs them.
+  starts_.push_back(0);
+  for (const char* at = text.data(); at != nullptr;) {
+    const auto rest = static_cast<std::size_t>(text.data() + text.size() - at);
+    at = static_cast<const char*>(std::memchr(at, '\n', rest));
+    if (at != nullptr) {
+      ++at;
+      starts_.push_back(static_cast<std::size_t>(at - text.data()));
+    }
+  }
+  checkpoints_.push_back(0);
+  blockLines_.reserve(text.size() / kCheckpoint + 1);
+  std::size_t line = 0;
+  for (std::size_t at = 0; at <= text.size(); at += kCheckpoint) {
+    while (line + 1 < starts_.size() && starts_[line + 1] <= at) {
+      ++line;
+    }
+    blockLines_.push_back(line);
   }
 }
 
+std::size_t LineIndex::checkpointWidth(std::size_t checkpoint) const {
+  // Each missing one from the last known on, in file order as the reports
+  // ask: from the one before when its line began before that, else from the
+  // start of its line, which is fewer bytes than kCheckpoint.
+  for (std::size_t next = checkpoints_.size(); next <= checkpoint; ++next) {
+    const std::size_t at = next * kCheckpoint;
+    const std::size_t start = starts_[blockLines_[next]];
+    const std::size_t before = at - kCheckpoint;
+    checkpoints_.push_back(start <= before ? widthAfter(before, at, checkpoints_.back())
+                                           : widthAfter(start, at, 0));
+  }
+  return checkpoints_[checkpoint];
+}
+
+std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t width) const {
+  if (from == 0 && text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+    from = std::min(to, kUtf8ByteOrderMark.size());
+  }
+  constexpr unsigned char kContinuationMask = 0xC0;
+  constexpr unsigned char kContinuation = 0x80;
+  constexpr unsigned char kFirstOfThree = 0xE0;
+  for (std::size_t at = from; at < to; ++at) {
+    const auto byte = static_cast<unsigned char>(text_[at]);
+    if (byte == '\t') {
+      width = (width / kTabStop + 1) * kTabStop;
+    } else if (byte >= kFirstOfThree) {
+      width += wideCharacterWidth(text_, at);
+    } else if ((byte & kContinuationMask) != kContinuation) {
+      ++width;
+    }
+  }
+  return width;
+}
+
 std::size_t LineIndex::lineOf(std::size_t offset) const {
-  return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
-                                  starts_.begin());
+  // A search only among the lines that meet the offset's block: a search
+  // of all lines, each time a note sent the reports back to the top of the
+  // file, was a twelfth of the instructions on 5 MB of findings.
+  const std::size_t block = std::min(offset / kCheckpoint, blockLines_.size() - 1);
+  const auto first = starts_.begin() + static_cast<std::ptrdiff_t>(blockLines_[block]);
+  const auto last = block + 1 < blockLines_.size()
+                        ? starts_.begin() + static_cast<std::ptrdiff_t>(blockLines_[block + 1] + 1)
+                        : starts_.end();
+  return static_cast<std::size_t>(std::upper_bound(first, last, offset) - starts_.begin());
 }
 
 std::size_t LineIndex::columnOf(std::size_t offset) const {
-  return offset - starts_[lineOf(offset) - 1] + 1;
+  const std::size_t start = starts_[lineOf(offset) - 1];
+  const std::size_t checkpoint = offset / kCheckpoint * kCheckpoint;
+  if (checkpoint > start) {
+    return widthAfter(checkpoint, offset, checkpointWidth(checkpoint / kCheckpoint)) + 1;
+  }
+  return widthAfter(start, offset, 0) + 1;
+}
+
+void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink) {
+  // The JSON reading first: its copy of the text is gone before the
+  // converter's reading takes its room.
+  check.lines = LineIndex(text);
+  check.json = readJson(text);
+  check.converter = readAsConverter(text, check.lines.lineCount());
+  Checker(text, check).run(sink);
 }
 
 PatchCheck checkPatch(std::string_view text) {
   PatchCheck check;
-  check.converter = readAsConverter(text);
-  check.json = readJson(text);
-  Checker(text, check).run();
+  checkPatch(text, check, [&check](const PatchCheck& /*checked*/, const Finding& finding) {
+    check.findings.push_back(finding);
+  });
   return check;
 }

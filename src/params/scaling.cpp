@@ -23,36 +23,50 @@ std::uint8_t clampByte(double x) {
   return static_cast<std::uint8_t>(std::lround(x));
 }
 
-std::uint8_t scaleValue(ScaleKind kind, double low, double high, double x) {
+double lawValue(ScaleKind kind, double low, double high, double x) {
   switch (kind) {
     case ScaleKind::Direct:
-      return clampByte(x);
+      return x;
     case ScaleKind::Flag:
       // NaN compares unequal to zero, so it gives 1; both zeros give 0.
       return x != 0.0 ? 1 : 0;
     case ScaleKind::Linear: {
       const double t = subtract(x, low);
       const double d = subtract(high, low);
-      return clampByte(divide(multiply(t, kFullScale), d));
+      return divide(multiply(t, kFullScale), d);
     }
     case ScaleKind::SquareRoot: {
       const double q = divide(x, high);
-      return clampByte(multiply(squareRoot(q), kFullScale));
+      return multiply(squareRoot(q), kFullScale);
     }
     case ScaleKind::Logarithmic: {
-      // Written as "low > x" so that a NaN x stays NaN rather than becoming low.
-      const double m = low > x ? low : x;
-      const double a = logarithm(divide(m, low));
+      const double a = logarithm(divide(x, low));
       const double b = logarithm(divide(high, low));
-      return clampByte(divide(multiply(a, kFullScale), b));
+      return divide(multiply(a, kFullScale), b);
     }
     case ScaleKind::Bipolar:
-      return clampByte(add(divide(multiply(x, kCentre), high), kCentre));
+      return add(divide(multiply(x, kCentre), high), kCentre);
     case ScaleKind::Offset:
-      return clampByte(add(x, kCentre));
+      return add(x, kCentre);
   }
   // Only reachable with a value outside the enumeration.
-  return 0;
+  return 0.0;
+}
+
+std::uint8_t scaleValue(ScaleKind kind, double low, double high, double x) {
+  if (kind == ScaleKind::Flag) {
+    return static_cast<std::uint8_t>(lawValue(kind, low, high, x));
+  }
+  // A logarithm has no value at zero and below: the law holds every number
+  // under its low bound there. Written as "low > x" so that a NaN x stays
+  // NaN rather than becoming low.
+  const double m = kind == ScaleKind::Logarithmic && low > x ? low : x;
+  return clampByte(lawValue(kind, low, high, m));
+}
+
+double unsaturatedByte(ScaleKind kind, double low, double high, double x) {
+  // Half away from zero, as clampByte rounds.
+  return std::round(lawValue(kind, low, high, x));
 }
 
 std::optional<ScaleRange> scaleRange(ScaleKind kind, double low, double high) {

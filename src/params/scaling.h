@@ -31,6 +31,18 @@ std::uint8_t clampByte(double x);
 // bounds. `low` and `high` are read only by the laws that need them.
 std::uint8_t scaleValue(ScaleKind kind, double low, double high, double x);
 
+// The law's own number for `x`, before anything holds it to the bytes: what
+// scaleValue rounds with clampByte, after it holds a logarithmic row's `x` at
+// its low bound. NaN where the law has no value, as for a square root of a
+// number below zero; 0 or 1 for a flag.
+double lawValue(ScaleKind kind, double low, double high, double x);
+
+// The whole number that lawValue rounds to, half away from zero as clampByte
+// rounds, before any saturation: beyond a row's range it leaves 0..255, and
+// where it differs from scaleValue's byte the saturation changed what the
+// device gets. NaN where the law has no value.
+double unsaturatedByte(ScaleKind kind, double low, double high, double x);
+
 // The numbers that a law spreads over the device's bytes: every number below
 // `lowest` gives the byte of `lowest`, every one above `highest` that of
 // `highest`, and NaN lies outside. Flag rows take any number and have none.

@@ -43,9 +43,21 @@ rebuilds() {
 # sees nothing to do. A pause first keeps the times apart.
 touch_later() { sleep 0.1 && touch "$@"; }
 same_tables() { cmp "$1/lead.asm" "$2/lead.asm" && cmp "$1/pad.asm" "$2/pad.asm"; }
+# The checker said nothing in the last log ($1): pad.json, which predates the
+# level source, is clean, and its note comes only with --verbose.
+checker_silent() { ! grep -E '\.json:[0-9]+:[0-9]+: |^tarnvox-check: ' "$1"; }
 # A line that the checker warns about: the converter passes it over in silence.
 spoil() { cp "$1" "$work/unspoilt.json" && sed -i '2a\  "osc0_active": true,' "$1"; }
 mend() { cp "$work/unspoilt.json" "$1" && touch_later "$1"; }
+# passes LOG PATTERN ABSENT COMMAND...: the command succeeds, and its
+# output, kept in LOG, holds a line that matches PATTERN and none that
+# matches ABSENT.
+passes() {
+  local log=$1 pattern=$2 absent=$3
+  shift 3
+  "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
+  grep -q -- "$pattern" "$log" && ! grep -q -- "$absent" "$log" || { cat "$log"; return 1; }
+}
 # fails LOG PATTERN COMMAND...: the command fails, and its output, kept in
 # LOG, holds a line that matches PATTERN.
 fails() {
@@ -67,6 +79,7 @@ cp -R "$source/CMakeLists.txt" "$source/cmake" "$source/src" "$source/doc" "$sou
 c1=$work/c1 c2=$work/c2
 check "configure against the prefix" cmake -S "$work/consumer" -B "$c1" -DCMAKE_PREFIX_PATH="$work/prefix"
 check "the first build converts both"          rebuilds "$c1" lead pad
+check "  ...with CHECK silent on clean patches"  checker_silent "$work/build.log"
 check "both tables are as expected"            tables_as_expected "$c1/tables"
 check "a second build converts nothing"        rebuilds "$c1"
 check "touch: a touched patch converts alone"  touch_later "$work/consumer/patches/lead.json"
@@ -79,9 +92,12 @@ check "CHECK: a warning in the checked patch"  spoil "$work/consumer/patches/lea
 check "  ...fails the build, with its line"    fails "$work/c1.log" \
   "^$work/consumer/patches/lead.json:3:[0-9]*: warning: " cmake --build "$c1"
 check "  ...and leaves the table as it was"    tables_as_expected "$c1/tables"
+check "CHECK_OPTIONS: switches passed through" passes "$work/c1.log" \
+  "^$work/consumer/patches/lead.json:3:[0-9]*: warning: .* \[-Wnot-a-number\]$" \
+  "error: the label" cmake --build "$c1" --target lenient
 check "  ...which is made once it is mended"   mend "$work/consumer/patches/lead.json"
 check "  ...and converted alone"               rebuilds "$c1" lead
-check "CHECK: a label the assembler refuses"   fails "$work/c1.log" "error: the label 'pad 2'" \
+check "CHECK: a label the assembler refuses"   fails "$work/c1.log" "^$work/consumer/patches/pad.json:1:1: error: the label 'pad 2'" \
   cmake --build "$c1" --target refused_label
 check "a second build folder"                  cmake -S "$work/consumer" -B "$c2" -DCMAKE_PREFIX_PATH="$work/prefix"
 check "  ...builds"                            rebuilds "$c2" lead pad
@@ -97,9 +113,15 @@ add_executable(Tarnvox::tarnvox IMPORTED)
 include("$source/cmake/TarnvoxFunctions.cmake")
 tarnvox_add_patch(lead.asm PATCH lead.json LABEL lead CHECK)
 EOF
+mkdir "$work/unoptioned"
+sed 's/LABEL lead CHECK)/LABEL lead CHECK_OPTIONS -Wno-range)/' "$work/unchecked/CMakeLists.txt" \
+  >"$work/unoptioned/CMakeLists.txt"
 check "CHECK without a checker is refused"     fails "$work/unchecked.log" \
   "CHECK needs tarnvox-check, which this Tarnvox" \
   cmake -S "$work/unchecked" -B "$work/unchecked/build"
+
+check "CHECK_OPTIONS without CHECK is refused" fails "$work/unchecked.log" \
+  "CHECK_OPTIONS without CHECK" cmake -S "$work/unoptioned" -B "$work/unoptioned/build"
 
 # Built from source, through FetchContent
 f=$work/fetched
@@ -123,9 +145,11 @@ made() {
     [[ $(grep -c '^cd patches && ' "$work/make.log" || true) == "$count" ]] ||
     { cat "$work/make.log"; false; }
 }
+not_in() { ! grep -- "$2" "$1" || { cat "$1"; false; }; }
 tables_are() { [[ $(cd "$m/tables" && echo *) == "$*" ]]; }
 mkdir "$m" && cp -R "$work/consumer/Makefile" "$work/consumer/patches" "$m/"
 check "make converts both"                     made 2
+check "  ...with the check silent on clean ones" checker_silent "$work/make.log"
 check "  ...into the expected tables"          tables_as_expected "$m/tables"
 check "  ...and then nothing"                  made 0
 check "touch: a touched patch"                 touch_later "$m/patches/pad.json"
@@ -137,6 +161,9 @@ check "  ...converts both"                     made 2
 check "a warning in a patch"                   spoil "$m/patches/pad.json"
 check "  ...stops make, with its line"         fails "$work/make.log" \
   "^patches/pad.json:3:[0-9]*: warning: " make -C "$m" TARNVOX="$work/prefix/bin/tarnvox"
+check "  ...but not with TARNVOX_CHECK_FLAGS"  made 1 \
+  "TARNVOX_CHECK_FLAGS=-Wno-not-a-number -Wno-level-source"
+check "  ...which silence what they name"      not_in "$work/make.log" "tarnvox-check:\|\[-W"
 check "  ...and is converted once mended"      mend "$m/patches/pad.json"
 check "  ...alone"                             made 1
 check "a relative converter path"              made 2 -B TARNVOX=../prefix/bin/tarnvox

@@ -29,9 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Finding& finding : check.findings) {
     require(finding.main.offset <= size, "a finding past the end of the patch");
     errors += finding.main.severity == Severity::Error ? 1 : 0;
+    require(finding.main.severity == ruleRow(finding.main.rule).severity,
+            "a report of another severity than its class");
     for (const Diagnostic& note : finding.notes) {
       require(note.offset <= size, "a note past the end of the patch");
       require(note.severity == Severity::Note, "a note of another severity");
+      require(note.rule == finding.main.rule, "a note of another class than its report");
     }
   }
   require(errors == check.converter.unknownFields, "errors and refused lines differ in number");
