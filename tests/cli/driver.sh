@@ -30,6 +30,14 @@ trap 'rm -rf "$work"' EXIT
 chmod 711 "$work"
 mkdir "$work/bin"
 ln -s "$binary" "$work/bin/$(basename "$binary")"
+# Under an emulator the binary is a launcher, which starts the program that
+# TARNVOX_EMULATED names: a copy of that program, where the other user can
+# reach it too, whatever folder the build lies in.
+if [[ -n ${TARNVOX_EMULATED:-} ]]; then
+  mkdir "$work/emulated"
+  cp "$TARNVOX_EMULATED" "$work/emulated/"
+  TARNVOX_EMULATED=$work/emulated/$(basename "$TARNVOX_EMULATED")
+fi
 export PATH="$work/bin:$PATH"
 
 passed=0
