@@ -79,10 +79,13 @@ t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_depth\nTarnv
 # Writes that fail are failures, and lose nothing: a regular file is replaced
 # only by a whole table. The 1 KiB file-size limit cuts the 2.5 KB full table
 # but lets stderr through.
+# Descriptor 4 is a pipe whose reading end is closed before the converter
+# starts, so that its first write fails however late it comes.
+closed_pipe='mkfifo pipe; exec 3<>pipe 4>pipe 3<&-;'
 t 1 '' 'Tarnvox: cannot write standard output\n'  'tarnvox bass.json bass > /dev/full'  '[ -c /dev/full ]'
 t 1 '' 'Tarnvox: cannot write /dev/full\n'        'tarnvox bass.json bass /dev/full'    '[ -c /dev/full ]'
 t 1 '' 'Tarnvox: cannot write standard output\n'  'tarnvox bass.json bass >&-'
-t 1 '' 'Tarnvox: cannot write standard output\n'  '{ sleep 0.3; trap "" PIPE; exec tarnvox bass.json bass; } | true; exit "${PIPESTATUS[0]}"'
+t 1 '' 'Tarnvox: cannot write standard output\n'  "$closed_pipe trap '' PIPE; tarnvox bass.json bass >&4"
 t 1 @bass.asm 'Tarnvox: cannot write standard output\n'  "$fault=ferror tarnvox bass.json bass"
 t 1 '' 'Tarnvox: cannot write out.asm\n'          'trap "" XFSZ; ulimit -f 1; tarnvox full.json full out.asm'  "[ ! -e out.asm ] && $no_strays"
 t 1 '' 'Tarnvox: cannot write out.asm\n'          'echo old > out.asm; trap "" XFSZ; ulimit -f 1; tarnvox full.json full out.asm'  "echo old | cmp - out.asm && $no_strays"
@@ -107,7 +110,7 @@ t 1 '' 'Tarnvox: cannot write link.asm\n'        'touch real.asm; ln -s real.asm
 t 0 '' ''                                        'echo old > a.asm; ln a.asm b.asm; tarnvox bass.json bass b.asm'  'cmp a.asm "$EXPECTED/bass.asm" && cmp b.asm a.asm'
 t 0 '' ''                                        "echo old > $(printf 'n%.0s' {1..250}); tarnvox bass.json bass n*"  "cmp n* \"\$EXPECTED/bass.asm\""
 t 1 "" "Tarnvox: cannot write $(printf 'n%.0s' {1..250})\\n"  "echo old > $(printf 'n%.0s' {1..250}); trap '' XFSZ; ulimit -f 1; tarnvox full.json full n*"  "echo old | cmp - n* && $no_strays"
-t 141 '' ''                                       '{ sleep 0.3; exec tarnvox bass.json bass; } | true; exit "${PIPESTATUS[0]}"'
+t 141 '' ''                                       "$closed_pipe tarnvox bass.json bass >&4"
 
 # The output's edge cases: what each leaves on disk, its bytes and its rights.
 # Cases for a second user or a mount need root, util-linux's setpriv and
