@@ -25,7 +25,8 @@ echo "mutation: building and testing the unchanged copy"
 # Warnings are not errors here: a mutant that leaves a variable unused must
 # still be killed by a test, not by the compiler. Without link-time
 # optimisation a mutant's build takes under 2 s instead of 13 s on two cores,
-# and what the tests see is the same program.
+# and what the tests see is the same program; the test programs are compiled
+# a few files at a time (see tests/CMakeLists.txt).
 read -ra more_configuration <<<"${TARNVOX_MUTATION_CMAKE:-}"
 # Each mutant's file is put back before the next one, and make then compiles
 # it again with all that includes it: ccache, with a cache of this run's own,
@@ -35,7 +36,7 @@ if command -v ccache >/dev/null; then
   more_configuration+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$copy" -B "$build" -DTARNVOX_TESTS=ON -DTARNVOX_WERROR=OFF -DCMAKE_BUILD_TYPE=Release \
-  -DTARNVOX_LTO=OFF \
+  -DTARNVOX_LTO=OFF -DTARNVOX_UNITY_TESTS=ON \
   "${more_configuration[@]}" \
   >"$work/log" 2>&1 ||
   { cat "$work/log"; exit 1; }
