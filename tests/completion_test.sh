@@ -8,7 +8,9 @@
 set -u
 source "$1"
 source "$2"
-cd "$(mktemp -d)" || exit 1
+scratch=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
 mkdir -p songs
 touch bass.json lead.json table.asm notes.txt songs/pad.json
 
