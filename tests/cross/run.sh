@@ -52,7 +52,9 @@ for prefix in "${prefixes[@]}"; do
     cmake --build "build-cross/$prefix" --parallel "$jobs" >>"build-cross/$prefix.log"
     ctest --test-dir "build-cross/$prefix" --parallel "$jobs" --output-on-failure --no-tests=error
     # The unit tests alone, whose names hold a dot, kill these mutants.
-    cross="--toolchain $PWD/cmake/toolchains/debian-cross.cmake -DTARNVOX_CROSS=$prefix"
+    # The toolchain file by a path within the mutation check's copy, since
+    # the check splits its configuration at spaces.
+    cross="--toolchain cmake/toolchains/debian-cross.cmake -DTARNVOX_CROSS=$prefix"
     TARNVOX_MUTATION_CMAKE="$cross -DTARNVOX_GTEST_SOURCE=/usr/src/googletest" \
       TARNVOX_MUTATION_TESTS='\.' tests/mutation/run.sh "${mutants[$prefix]}"
   else
