@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   if (argc > 0) {
     words.insert(words.end(), {"-0", argv[0]});
   }
-  words.push_back(program);
+  words.emplace_back(program);
   for (int i = 1; i < argc; ++i) {
     words.emplace_back(argv[i]);
   }
