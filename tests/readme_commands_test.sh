@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's commands as a newcomer meets them, in one build folder of a
 # fresh copy of the tracked files: the install command builds only what it
-# installs; the README's CMake project and Makefile build with the example
-# that passes the check; a second command that stops for want of GoogleTest
+# installs; the README's CMake project, with find_package() and with
+# FetchContent, and its Makefile build with the example that passes the check; a second command that stops for want of GoogleTest
 # leaves the folder fit for the first command, which converts the example.
 #
 # usage: tests/readme_commands_test.sh [source folder]   (from a git work tree)
@@ -67,6 +67,21 @@ cp examples/bass.json "$work/surprises/sounds/pad.json"
 if cmake -S "$work/surprises" -B "$work/surprises/build" -DCMAKE_PREFIX_PATH="$work/prefix" \
   >"$work/surprises.log" 2>&1 && cmake --build "$work/surprises/build" >>"$work/surprises.log" 2>&1; then
   fail "the README's CMake project builds with examples/bass.json, which its check should fail"
+fi
+# The README's FetchContent lines in place of find_package(), fetching this
+# repository's commit.
+{ printf 'cmake_minimum_required(VERSION 3.25)\nproject(Game NONE)\n'
+  awk '/^include\(FetchContent\)$/ { inside = 1 } /^```$/ { inside = 0 } inside' README.md |
+    sed "s|GIT_REPOSITORY .*|GIT_REPOSITORY \"$source\"|; s|GIT_TAG .*|GIT_TAG $(git -C "$source" rev-parse HEAD)|"
+  grep -v '^find_package' "$work/game/CMakeLists.txt" | sed 1,2d; } >"$work/fetching.txt"
+mkdir -p "$work/fetching/sounds"
+mv "$work/fetching.txt" "$work/fetching/CMakeLists.txt"
+cp examples/pad.json "$work/fetching/sounds/pad.json"
+if ! cmake -S "$work/fetching" -B "$work/fetching/build" >"$work/fetching.log" 2>&1 ||
+  ! cmake --build "$work/fetching/build" --parallel "$(nproc)" >>"$work/fetching.log" 2>&1 ||
+  ! grep -q '^pad:$' "$work/fetching/build/sounds/pad.asm"; then
+  cat "$work/fetching/CMakeLists.txt" "$work/fetching.log"
+  fail "the README's FetchContent project does not build the pad table"
 fi
 mkdir -p "$work/make/patches"
 cp tests/consumer/Makefile "$work/make/"
