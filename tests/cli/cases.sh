@@ -215,8 +215,12 @@ t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.
 t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; ln out.asm other.asm; echo decoy > decoy; $fault='swap decoy out.asm' tarnvox bass.json bass out.asm"  'echo decoy | cmp - out.asm && [ ! -s other.asm ]'
 
 # A FIFO is written when something reads it. (The time limits here only end
-# a case that would hang; they are long enough for qemu on a busy machine.)
-t 0 '' '' 'mkfifo out.asm; timeout 60 cat out.asm > got & tarnvox bass.json bass out.asm; wait'  "cmp got $bass"
+# a case that would hang: 20 s is ample for qemu on a busy machine, where
+# the case takes under one. A reader that would wait for a converter that
+# never opened the FIFO is let go by a writer of the case's own, and a FIFO
+# that must not be written has a reader, so that a wrong write does not
+# hang either.)
+t 0 '' '' 'mkfifo out.asm; timeout 20 cat out.asm > got & tarnvox bass.json bass out.asm; exec 4<>out.asm 4>&-; wait'  "cmp got $bass"
 
 # Another user's rights: a folder that takes no new file, a read-only file, a
 # file whose group the user shares, a set-group-id file of the user's, with
@@ -235,7 +239,7 @@ as_root 0 '' ''  "mkdir -m 1777 shared; echo old > shared/out.asm; chown 65534 s
 as_root 1 '' 'Tarnvox: cannot write shared/out.asm\n'  "mkdir -m 1777 shared; echo secret > secret; ln -s ../secret shared/out.asm; chown -h 65534 shared/out.asm; tarnvox bass.json bass shared/out.asm"  "echo secret | cmp - secret && [ -L shared/out.asm ] && $no_strays"
 as_root 0 '' ''  "mkdir -m 1777 shared; echo secret > secret; ln -s ../secret shared/out.asm; chown -h 65534 shared shared/out.asm; tarnvox bass.json bass shared/out.asm"  "cmp secret $bass && [ -L shared/out.asm ] && $no_strays"
 as_root 0 '' ''  "mkdir -m 1777 shared; echo old > mine; chmod 666 mine; ln -s ../mine shared/out.asm; chown -h 65534 shared/out.asm; $copy $nobody bass.json bass shared/out.asm"  "cmp mine $bass && $no_strays"
-as_root 1 '' 'Tarnvox: cannot write shared/out.asm\n'  "mkdir -m 1777 shared; mkfifo shared/out.asm; chown 65534 shared/out.asm; timeout 60 tarnvox bass.json bass shared/out.asm"  '[ -p shared/out.asm ]'
+as_root 1 '' 'Tarnvox: cannot write shared/out.asm\n'  "mkdir -m 1777 shared; mkfifo shared/out.asm; chown 65534 shared/out.asm; exec 3<>shared/out.asm; timeout 20 tarnvox bass.json bass shared/out.asm"  '[ -p shared/out.asm ]'
 
 # Mounts: a file bind-mounted over the output is written in place, a
 # read-only one is not written, and a file system without a free inode takes
