@@ -72,24 +72,26 @@ do for [i = 1:7] {
   unset label 2
 
   # The inset, low in the frame's right half, where no curve runs: its
-  # bytes are labelled on its right, away from the curve, and its numbers
-  # well above the frame's own tick marks.
-  set lmargin at screen frameRight - 0.17
-  set rmargin at screen frameRight - 0.032
-  set bmargin at screen frameBottom + 0.028
-  set tmargin at screen frameBottom + 0.075
+  # bytes are labelled on its right, away from the curve, in the room left
+  # before the frame's right axis and its tick marks, and its numbers well
+  # above the frame's own tick marks; in type as large as the frame's, so
+  # that they read at the README's width.
+  set lmargin at screen frameRight - 0.185
+  set rmargin at screen frameRight - 0.065
+  set bmargin at screen frameBottom + 0.032
+  set tmargin at screen frameBottom + 0.065
   unset grid
   unset title
   unset xlabel
   unset ylabel
   unset logscale x
   set autoscale xfix
-  set xtics zoomTics[i] font "sans,10" offset 0, 0.3
+  set xtics zoomTics[i] font "sans,12" offset 0, 0.3
   set format x "%g"
   unset ytics
-  set y2tics 2 font "sans,10" offset -0.6, 0
+  set y2tics 4 font "sans,12" offset -0.6, 0
   set autoscale y2
-  set label 3 "zoom" at graph 0.04, graph 0.84 left font "sans,10"
+  set label 3 "zoom" at graph 0.04, graph 0.8 left font "sans,11"
   set object 1 rectangle from graph 0, graph 0 to graph 1, graph 1 behind fc rgb "#f6f6f6" fs solid
   plot data index (law." zoom") using 1:2 axes x1y2 with steps ls 2
   unset object 1

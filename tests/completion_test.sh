@@ -10,9 +10,9 @@ set -u
 source "$1"
 source "$2"
 checker=${3:+$(realpath "$3")}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+scratch=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
 mkdir -p songs
 touch bass.json lead.json table.asm notes.txt songs/pad.json
 
@@ -82,7 +82,7 @@ c 'tarnvox-check -- --e'
 
 if [[ -n $checker ]]; then
   mkdir bin && ln -s "$checker" bin/tarnvox-check
-  PATH="$work/bin:$PATH"
+  PATH="$scratch/bin:$PATH"
   c 'tarnvox-check -Wno-r'                -Wno-range
   c 'tarnvox-check -Wno-un'               -Wno-unseen -Wno-unseen-unknown
   c 'tarnvox-check -Wunk'                 -Wunknown-field

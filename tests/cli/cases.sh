@@ -80,10 +80,13 @@ t 1 '' 'Tarnvox: unknown1.json has a field this does not know: lfo0_noSuchParame
 # Writes that fail are failures, and lose nothing: a regular file is replaced
 # only by a whole table. The 1 KiB file-size limit cuts the 2.5 KB full table
 # but lets stderr through.
+# Descriptor 4 is a pipe whose reading end is closed before the converter
+# starts, so that its first write fails however late it comes.
+closed_pipe='mkfifo pipe; exec 3<>pipe 4>pipe 3<&-;'
 t 1 '' 'Tarnvox: cannot write standard output\n'  'tarnvox bass.json bass > /dev/full'  '[ -c /dev/full ]'
 t 1 '' 'Tarnvox: cannot write /dev/full\n'        'tarnvox bass.json bass /dev/full'    '[ -c /dev/full ]'
 t 1 '' 'Tarnvox: cannot write standard output\n'  'tarnvox bass.json bass >&-'
-t 1 '' 'Tarnvox: cannot write standard output\n'  '{ sleep 0.3; trap "" PIPE; exec tarnvox bass.json bass; } | true; exit "${PIPESTATUS[0]}"'
+t 1 '' 'Tarnvox: cannot write standard output\n'  "$closed_pipe trap '' PIPE; tarnvox bass.json bass >&4"
 t 1 @bass.asm 'Tarnvox: cannot write standard output\n'  "$fault=ferror tarnvox bass.json bass"
 t 1 '' 'Tarnvox: cannot write out.asm\n'          'trap "" XFSZ; ulimit -f 1; tarnvox full.json full out.asm'  "[ ! -e out.asm ] && $no_strays"
 t 1 '' 'Tarnvox: cannot write out.asm\n'          'echo old > out.asm; trap "" XFSZ; ulimit -f 1; tarnvox full.json full out.asm'  "echo old | cmp - out.asm && $no_strays"
@@ -109,7 +112,7 @@ t 1 '' 'Tarnvox: cannot write link.asm\n'        'touch real.asm; ln -s real.asm
 t 0 '' ''                                        'echo old > a.asm; ln a.asm b.asm; tarnvox bass.json bass b.asm'  'cmp a.asm "$EXPECTED/bass.asm" && cmp b.asm a.asm'
 t 0 '' ''                                        "echo old > $(printf 'n%.0s' {1..250}); tarnvox bass.json bass n*"  "cmp n* \"\$EXPECTED/bass.asm\""
 t 1 "" "Tarnvox: cannot write $(printf 'n%.0s' {1..250})\\n"  "echo old > $(printf 'n%.0s' {1..250}); trap '' XFSZ; ulimit -f 1; tarnvox full.json full n*"  "echo old | cmp - n* && $no_strays"
-t 141 '' ''                                       '{ sleep 0.3; exec tarnvox bass.json bass; } | true; exit "${PIPESTATUS[0]}"'
+t 141 '' ''                                       "$closed_pipe tarnvox bass.json bass >&4"
 
 # The output's edge cases: what each leaves on disk, its bytes and its rights.
 # Cases for a second user or a mount need root, util-linux's setpriv and
@@ -227,8 +230,13 @@ t 1 '' 'Tarnvox: cannot write out.asm\n'  "printf 'old %.0s' {1..2000} > out.asm
 # A file system that cannot reserve room is written all the same
 t 0 '' ''  "echo old > out.asm; ln out.asm other.asm; $fault=fallocate tarnvox bass.json bass out.asm"  "cmp out.asm $bass && [ out.asm -ef other.asm ]"
 
-# A FIFO is written when something reads it
-t 0 '' '' 'mkfifo out.asm; timeout 10 cat out.asm > got & tarnvox bass.json bass out.asm; wait'  "cmp got $bass"
+# A FIFO is written when something reads it. (The time limits here only end
+# a case that would hang: 20 s is ample for qemu on a busy machine, where
+# the case takes under one. A reader that would wait for a converter that
+# never opened the FIFO is let go by a writer of the case's own, and a FIFO
+# that must not be written has a reader, so that a wrong write does not
+# hang either.)
+t 0 '' '' 'mkfifo out.asm; timeout 20 cat out.asm > got & tarnvox bass.json bass out.asm; exec 4<>out.asm 4>&-; wait'  "cmp got $bass"
 
 # Another user's rights: a folder that takes no new file, a read-only file, a
 # file whose group the user shares, a set-group-id file of the user's, with
@@ -247,7 +255,7 @@ as_root 0 '' ''  "mkdir -m 1777 shared; echo old > shared/out.asm; chown 65534 s
 as_root 1 '' 'Tarnvox: cannot write shared/out.asm\n'  "mkdir -m 1777 shared; echo secret > secret; ln -s ../secret shared/out.asm; chown -h 65534 shared/out.asm; tarnvox bass.json bass shared/out.asm"  "echo secret | cmp - secret && [ -L shared/out.asm ] && $no_strays"
 as_root 0 '' ''  "mkdir -m 1777 shared; echo secret > secret; ln -s ../secret shared/out.asm; chown -h 65534 shared shared/out.asm; tarnvox bass.json bass shared/out.asm"  "cmp secret $bass && [ -L shared/out.asm ] && $no_strays"
 as_root 0 '' ''  "mkdir -m 1777 shared; echo old > mine; chmod 666 mine; ln -s ../mine shared/out.asm; chown -h 65534 shared/out.asm; $copy $nobody bass.json bass shared/out.asm"  "cmp mine $bass && $no_strays"
-as_root 1 '' 'Tarnvox: cannot write shared/out.asm\n'  "mkdir -m 1777 shared; mkfifo shared/out.asm; chown 65534 shared/out.asm; timeout 5 tarnvox bass.json bass shared/out.asm"  '[ -p shared/out.asm ]'
+as_root 1 '' 'Tarnvox: cannot write shared/out.asm\n'  "mkdir -m 1777 shared; mkfifo shared/out.asm; chown 65534 shared/out.asm; exec 3<>shared/out.asm; timeout 20 tarnvox bass.json bass shared/out.asm"  '[ -p shared/out.asm ]'
 
 # Mounts: a file bind-mounted over the output is written in place, a
 # read-only one is not written, and a file system without a free inode takes

@@ -30,6 +30,21 @@ trap 'rm -rf "$work"' EXIT
 chmod 711 "$work"
 mkdir "$work/bin"
 ln -s "$binary" "$work/bin/$(basename "$binary")"
+# The fault shim is preloaded through LD_PRELOAD, which splits its list at
+# spaces: a copy of it, where the build folder's name cannot split it.
+if [[ -n ${TARNVOX_FAULT_SHIM:-} ]]; then
+  mkdir "$work/lib"
+  cp "$TARNVOX_FAULT_SHIM" "$work/lib/"
+  TARNVOX_FAULT_SHIM=$work/lib/$(basename "$TARNVOX_FAULT_SHIM")
+fi
+# Under an emulator the binary is a launcher, which starts the program that
+# TARNVOX_EMULATED names: a copy of that program, where the other user can
+# reach it too, whatever folder the build lies in.
+if [[ -n ${TARNVOX_EMULATED:-} ]]; then
+  mkdir "$work/emulated"
+  cp "$TARNVOX_EMULATED" "$work/emulated/"
+  TARNVOX_EMULATED=$work/emulated/$(basename "$TARNVOX_EMULATED")
+fi
 export PATH="$work/bin:$PATH"
 
 passed=0

@@ -68,6 +68,8 @@ fails() {
 }
 
 cp -R "$here" "$work/consumer"
+# The pad patch is the shipped example that a newcomer copies in first.
+cp "$source/examples/pad.json" "$work/consumer/patches/"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 # A copy of the converter's sources, so that touching them changes no file of
 # the real tree.

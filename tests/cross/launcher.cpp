@@ -6,8 +6,8 @@
 // the target's architecture makes this machine's loader complain on
 // standard error. Linked statically, the launcher loads no preload itself.
 //
-// TARNVOX_EMULATED holds the emulator, its arguments and the converter,
-// separated by spaces.
+// TARNVOX_EMULATOR holds the emulator and its arguments, separated by
+// spaces; TARNVOX_EMULATED the program, a path that may hold spaces.
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,18 +18,18 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-  const char* emulated = std::getenv("TARNVOX_EMULATED");
+  const char* emulator = std::getenv("TARNVOX_EMULATOR");
+  const char* program = std::getenv("TARNVOX_EMULATED");
   std::vector<std::string> words;
-  std::istringstream split(emulated != nullptr ? emulated : "");
+  std::istringstream split(emulator != nullptr ? emulator : "");
   for (std::string word; split >> word;) {
     words.push_back(word);
   }
-  if (words.size() < 2) {
-    std::fputs("launcher: TARNVOX_EMULATED names no emulator and program\n", stderr);
+  if (words.empty() || program == nullptr || *program == '\0') {
+    std::fputs("launcher: TARNVOX_EMULATOR and TARNVOX_EMULATED name no emulator and program\n",
+               stderr);
     return 127;
   }
-  const std::string program = words.back();
-  words.pop_back();
   if (const char* preload = std::getenv("LD_PRELOAD")) {
     words.insert(words.end(), {"-E", std::string("LD_PRELOAD=") + preload});
     unsetenv("LD_PRELOAD");
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   if (argc > 0) {
     words.insert(words.end(), {"-0", argv[0]});
   }
-  words.push_back(program);
+  words.emplace_back(program);
   for (int i = 1; i < argc; ++i) {
     words.emplace_back(argv[i]);
   }

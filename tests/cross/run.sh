@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Cross builds with Debian's cross compilers, run under qemu-user. On s390x,
 # the big-endian one, and on i386, whose x87 unit computes doubles with a
-# wider mantissa, the unit tests and the command-line cases, and the mutants
-# that only such a build can kill; on every other release architecture the
-# converter alone, which must turn the example and the full patch into the
-# bytes that amd64 gives, the expected files of the command-line cases.
+# wider mantissa, the unit tests and the command-line cases of both programs,
+# and the mutants that only such a build can kill; on every other release
+# architecture the converter alone, which must turn the example and the full
+# patch into the bytes that amd64 gives, the expected files of the
+# command-line cases. ctest's whole output stays in the log, so that a
+# failing case shows its command and what it gave.
 #
 # usage: tests/cross/run.sh [prefix...]   (default: all eight; needs
 #        g++-<prefix> and qemu-user, and googletest for s390x and i386)
@@ -48,10 +50,11 @@ for prefix in "${prefixes[@]}"; do
   if [[ " ${suite[*]} " == *" $prefix "* ]]; then
     configure "$prefix" -DTARNVOX_TESTS=ON -DTARNVOX_GTEST_SOURCE=/usr/src/googletest
     cmake --build "build-cross/$prefix" --parallel "$jobs" >>"build-cross/$prefix.log"
-    ctest --test-dir "build-cross/$prefix" --parallel "$jobs" --output-on-failure --no-tests=error |
-      tail -n 3
+    ctest --test-dir "build-cross/$prefix" --parallel "$jobs" --output-on-failure --no-tests=error
     # The unit tests alone, whose names hold a dot, kill these mutants.
-    cross="--toolchain $PWD/cmake/toolchains/debian-cross.cmake -DTARNVOX_CROSS=$prefix"
+    # The toolchain file by a path within the mutation check's copy, since
+    # the check splits its configuration at spaces.
+    cross="--toolchain cmake/toolchains/debian-cross.cmake -DTARNVOX_CROSS=$prefix"
     TARNVOX_MUTATION_CMAKE="$cross -DTARNVOX_GTEST_SOURCE=/usr/src/googletest" \
       TARNVOX_MUTATION_TESTS='\.' tests/mutation/run.sh "${mutants[$prefix]}"
   else
