@@ -14,7 +14,7 @@
 
 #include "check/explain.h"
 #include "check/patch_check.h"
-#include "output_file.h"
+#include "output/output_file.h"
 
 #ifndef TARNVOX_VERSION
 #error "the build names the version in TARNVOX_VERSION"

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
-#include "line_scan.h"
+#include "output/table_writer.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
-#include "table_writer.h"
+#include "reading/line_scan.h"
 
 namespace {
 

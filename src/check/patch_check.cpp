@@ -12,12 +12,12 @@
 #include <iterator>
 #include <optional>
 
+#include "base/line_format.h"
 #include "check/edit_distance.h"
-#include "level_source_default.h"
-#include "line_format.h"
-#include "line_scan.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
+#include "reading/level_source_default.h"
+#include "reading/line_scan.h"
 
 namespace {
 

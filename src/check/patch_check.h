@@ -12,8 +12,8 @@
 
 #include "check/json_reading.h"
 #include "check/rules.h"
-#include "patch_reader.h"
-#include "patch_values.h"
+#include "reading/patch_reader.h"
+#include "reading/patch_values.h"
 
 struct Diagnostic {
   std::size_t offset = 0;  // the byte it points at

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "check/patch_check.h"
-#include "patch_reader.h"
+#include "reading/patch_reader.h"
 #include "test_streams.h"
 
 namespace {

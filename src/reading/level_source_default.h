@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "patch_values.h"
+#include "reading/patch_values.h"
 
 inline constexpr std::uint8_t kLevelSourceCode = 0x50;
 inline constexpr std::uint8_t kDefaultLevelSource = 1;

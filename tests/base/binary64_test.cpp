@@ -4,7 +4,7 @@
 // the double nearest the exact result. The expected doubles were worked
 // out apart from this code, in Python's binary64 arithmetic. Found by a
 // search over short decimals.
-#include "binary64.h"
+#include "base/binary64.h"
 
 #include <gtest/gtest.h>
 

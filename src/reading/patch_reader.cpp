@@ -1,4 +1,4 @@
-#include "patch_reader.h"
+#include "reading/patch_reader.h"
 
 #include <cstring>
 #include <memory>

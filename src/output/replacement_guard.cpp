@@ -1,4 +1,4 @@
-#include "replacement_guard.h"
+#include "output/replacement_guard.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The fast matcher against the reference scan: for every line both must give
 // pair or no pair alike, the same key bytes and the same double, bit for bit.
-#include "line_scan.h"
+#include "reading/line_scan.h"
 
 #include <gtest/gtest.h>
 

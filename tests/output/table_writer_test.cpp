@@ -1,10 +1,10 @@
-#include "table_writer.h"
+#include "output/table_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "level_source_default.h"
+#include "reading/level_source_default.h"
 #include "test_streams.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string_view>
 
-#include "line_reader.h"
-#include "line_scan.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
-#include "patch_values.h"
+#include "reading/line_reader.h"
+#include "reading/line_scan.h"
+#include "reading/patch_values.h"
 
 // Fields that patches carry but the device has no parameter for. They are
 // passed over without a word.

@@ -1,4 +1,4 @@
-#include "output_file.h"
+#include "output/output_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,9 +17,9 @@
 #include <new>
 #include <string_view>
 
-#include "output_target.h"
-#include "replacement_guard.h"
-#include "splitmix64.h"
+#include "base/splitmix64.h"
+#include "output/output_target.h"
+#include "output/replacement_guard.h"
 
 namespace {
 

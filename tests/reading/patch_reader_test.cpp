@@ -1,6 +1,6 @@
 // What the reader takes from patch text: which rows it sets to what, and
 // which unknown fields it reports.
-#include "patch_reader.h"
+#include "reading/patch_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "line_reader.h"
+#include "reading/line_reader.h"
 #include "test_streams.h"
 
 namespace {

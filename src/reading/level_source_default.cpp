@@ -1,4 +1,4 @@
-#include "level_source_default.h"
+#include "reading/level_source_default.h"
 
 void applyLevelSourceDefault(PatchValues& values) {
   // Found by code, not by name: the code is what the device knows it by.

@@ -1,7 +1,7 @@
 // The sixteen-byte masks, both ways of computing them, against the plain
 // per-byte definitions: every byte value at every position, among
 // neighbours that could carry or borrow into it.
-#include "byte_masks.h"
+#include "reading/byte_masks.h"
 
 #include <gtest/gtest.h>
 

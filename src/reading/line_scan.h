@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "line_format.h"
+#include "base/line_format.h"
 
 struct ScannedPair {
   std::string_view key;  // into the scanned line, or into keyBuffer

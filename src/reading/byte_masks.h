@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "words.h"
+#include "base/words.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

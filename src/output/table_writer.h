@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "params/mapping_table.h"
-#include "patch_values.h"
+#include "reading/patch_values.h"
 
 // Follows the comment on the line of the row that an older patch was given
 // by default.

@@ -1,4 +1,4 @@
-#include "line_scan.h"
+#include "reading/line_scan.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,10 +8,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "binary64.h"
-#include "byte_masks.h"
-#include "line_format.h"
-#include "words.h"
+#include "base/binary64.h"
+#include "base/line_format.h"
+#include "base/words.h"
+#include "reading/byte_masks.h"
 
 namespace {
 

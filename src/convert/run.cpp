@@ -1,13 +1,13 @@
-#include "run.h"
+#include "convert/run.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 
-#include "level_source_default.h"
-#include "output_file.h"
-#include "patch_reader.h"
-#include "table_writer.h"
+#include "output/output_file.h"
+#include "output/table_writer.h"
+#include "reading/level_source_default.h"
+#include "reading/patch_reader.h"
 
 namespace {
 

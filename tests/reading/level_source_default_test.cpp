@@ -1,4 +1,4 @@
-#include "level_source_default.h"
+#include "reading/level_source_default.h"
 
 #include <gtest/gtest.h>
 

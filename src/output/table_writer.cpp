@@ -1,4 +1,4 @@
-#include "table_writer.h"
+#include "output/table_writer.h"
 
 void writeRowLine(std::FILE* out, const MappingRow& row, int value, const char* mark) {
   std::fprintf(out, "  0x%02X 0d%-3d              ; %.*s%s\n", row.code, value,

@@ -1,5 +1,5 @@
 // The run's own paths that the command-line cases cannot reach.
-#include "run.h"
+#include "convert/run.h"
 
 #include <gtest/gtest.h>
 

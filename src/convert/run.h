@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "exit_status.h"
-#include "patch_values.h"
+#include "base/exit_status.h"
+#include "reading/patch_values.h"
 
 enum class PatchVerdict {
   Accepted,    // every numeric field is known; the table may be written

@@ -23,9 +23,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "byte_masks.h"
-#include "line_format.h"
-#include "words.h"
+#include "base/line_format.h"
+#include "base/words.h"
+#include "reading/byte_masks.h"
 
 inline constexpr std::size_t kReadBlockSize = std::size_t{64} * 1024;
 
