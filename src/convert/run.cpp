@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "base/stream_flush.h"
 #include "output/output_file.h"
 #include "output/table_writer.h"
 #include "reading/level_source_default.h"

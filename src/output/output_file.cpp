@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -593,11 +594,6 @@ OutputOutcome outcomeOf(Result result) {
 }
 
 }  // namespace
-
-bool flushedCleanly(std::FILE* stream) {
-  const bool flushed = std::fflush(stream) == 0;
-  return flushed && std::ferror(stream) == 0;
-}
 
 OutputOutcome writeOutput(const char* path, const char* table, std::size_t size,
                           const struct stat* patch) {

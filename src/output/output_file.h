@@ -15,11 +15,6 @@
 #include <sys/stat.h>
 
 #include <cstddef>
-#include <cstdio>
-
-// True when everything written to `stream` reached its file: a write error
-// may show only at the flush, or only in the error flag of an earlier write.
-bool flushedCleanly(std::FILE* stream);
 
 enum class OutputOutcome {
   Written,     // the whole table stands at the output
