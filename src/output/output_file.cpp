@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "base/splitmix64.h"
+#include "output/ending_signals.h"
 #include "output/output_target.h"
 #include "output/replacement_guard.h"
 
