@@ -264,13 +264,6 @@ bool scanWithSscanf(std::string_view line, ScannedPair& pair) {
 
 bool scanPairLine(std::string_view line, ScannedPair& pair) {
   line = line.substr(0, kMaxScanChars);
-  switch (scanCommonShape(line, pair)) {
-    case FastScan::Pair:
-      return true;
-    case FastScan::NoPair:
-      return false;
-    case FastScan::Unsure:
-      return scanWithSscanf(line, pair);
-  }
-  return false;
+  return scanLine(
+      line, pair, [](const char*) {}, [line] { return line; });
 }

@@ -33,7 +33,7 @@ struct ScannedPair {
 // long as both `line` and `pair`.
 bool scanPairLine(std::string_view line, ScannedPair& pair);
 
-// The two halves of scanPairLine, for tests and benchmarks.
+// The two halves of scanLine, for tests and benchmarks.
 enum class FastScan { Pair, NoPair, Unsure };
 
 // Decides only the plain shape: a quote first, a key without control
@@ -44,3 +44,23 @@ FastScan scanCommonShape(std::string_view text, ScannedPair& pair);
 
 // The rules themselves, through sscanf.
 bool scanWithSscanf(std::string_view line, ScannedPair& pair);
+
+// The one choice between the halves, for scanPairLine and for the reading
+// loop: whether the line that `text` starts with holds a pair. The fast
+// matcher reads `text` in place, and `decided(at)` learns where it stopped:
+// just after a pair's number, or at `text`'s start when there is no pair.
+// Only a line it is not sure of is cut out, by `cutLine()`, for sscanf.
+template <typename Decided, typename CutLine>
+bool scanLine(std::string_view text, ScannedPair& pair, Decided&& decided, CutLine&& cutLine) {
+  switch (scanCommonShape(text, pair)) {
+    case FastScan::Pair:
+      decided(pair.rest);
+      return true;
+    case FastScan::NoPair:
+      decided(text.data());
+      return false;
+    case FastScan::Unsure:
+      return scanWithSscanf(cutLine(), pair);
+  }
+  return false;
+}

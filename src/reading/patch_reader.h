@@ -35,20 +35,13 @@ enum class LineMeaning {
 // Whether the window's line holds a pair. The fast matcher reads the window
 // in place; only a line it is not sure of is cut out for sscanf.
 inline bool scanWindow(LineReader& reader, std::string_view window, ScannedPair& pair) {
-  switch (scanCommonShape(window, pair)) {
-    case FastScan::Pair:
-      reader.endLine(pair.rest);
-      return true;
-    case FastScan::NoPair:
-      reader.endLine(window.data());
-      return false;
-    case FastScan::Unsure: {
-      const std::string_view line = LineReader::lineOf(window);
-      reader.endLine(line.data() + line.size());
-      return scanWithSscanf(line, pair);
-    }
-  }
-  return false;
+  return scanLine(
+      window, pair, [&reader](const char* scanned) { reader.endLine(scanned); },
+      [&reader, window] {
+        const std::string_view line = LineReader::lineOf(window);
+        reader.endLine(line.data() + line.size());
+        return line;
+      });
 }
 
 // The reading itself, for readPatch and for whatever must see it line by
