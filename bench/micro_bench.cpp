@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "line_scan.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
+#include "reading/line_scan.h"
 
 namespace {
 

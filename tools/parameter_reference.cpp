@@ -8,8 +8,8 @@
 #include <limits>
 #include <string_view>
 
+#include "output/table_writer.h"
 #include "params/scaling.h"
-#include "table_writer.h"
 
 namespace {
 

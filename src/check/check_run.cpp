@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/stream_flush.h"
 #include "check/explain.h"
 #include "check/patch_check.h"
-#include "output_file.h"
 
 #ifndef TARNVOX_VERSION
 #error "the build names the version in TARNVOX_VERSION"

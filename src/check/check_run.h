@@ -1,6 +1,6 @@
 // The whole run of `tarnvox-check [options] <patch.json>...`.
 #pragma once
 
-#include "exit_status.h"
+#include "base/exit_status.h"
 
 CheckStatus runCheck(int argc, const char* const* argv);

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
-#include "line_scan.h"
+#include "output/table_writer.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
-#include "table_writer.h"
+#include "reading/line_scan.h"
 
 namespace {
 
@@ -131,9 +131,7 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
     }
   }
   auto next = reading.begin();
-  // A file that ends in a newline has no line after it.
-  const std::size_t lineCount =
-      !text.empty() && text.back() == '\n' ? lines.lineCount() - 1 : lines.lineCount();
+  const std::size_t lineCount = shownLineCount(lines, text);
   for (std::size_t number = 1; number <= lineCount; ++number) {
     const std::size_t start = lines.startOf(number);
     const std::size_t end = std::min(text.find('\n', start), text.size());

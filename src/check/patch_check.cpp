@@ -12,12 +12,12 @@
 #include <iterator>
 #include <optional>
 
+#include "base/line_format.h"
 #include "check/edit_distance.h"
-#include "level_source_default.h"
-#include "line_format.h"
-#include "line_scan.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
+#include "reading/level_source_default.h"
+#include "reading/line_scan.h"
 
 namespace {
 
@@ -482,8 +482,7 @@ class Checker {
     if (text_.find('\0') != std::string_view::npos) {
       return "it holds NUL bytes, as a UTF-16 file does";
     }
-    const bool oneLine =
-        lines_.lineCount() == 1 || (lines_.lineCount() == 2 && text_.back() == '\n');
+    const bool oneLine = shownLineCount(lines_, text_) == 1;
     if (oneLine && !loneReturns_.empty()) {
       return "its lines end in a carriage return alone, which the converter does not take for a "
              "line end";
@@ -937,4 +936,8 @@ PatchCheck checkPatch(std::string_view text) {
     check.findings.push_back(finding);
   });
   return check;
+}
+
+std::size_t shownLineCount(const LineIndex& lines, std::string_view text) {
+  return !text.empty() && text.back() == '\n' ? lines.lineCount() - 1 : lines.lineCount();
 }

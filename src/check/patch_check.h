@@ -12,8 +12,8 @@
 
 #include "check/json_reading.h"
 #include "check/rules.h"
-#include "patch_reader.h"
-#include "patch_values.h"
+#include "reading/patch_reader.h"
+#include "reading/patch_values.h"
 
 struct Diagnostic {
   std::size_t offset = 0;  // the byte it points at
@@ -101,3 +101,7 @@ std::string formatNumber(double number);
 
 // Appends `number` in decimal to `out`, with no string of its own made.
 void appendNumber(std::string& out, std::size_t number);
+
+// The lines that `text` shows, as `lines` indexes it: a final newline ends
+// the last line and starts none, so "a\n" is one line, as an editor shows it.
+std::size_t shownLineCount(const LineIndex& lines, std::string_view text);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "line_format.h"
+#include "base/line_format.h"
 #include "params/scaling.h"
 
 struct MappingRow {

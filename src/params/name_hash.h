@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/splitmix64.h"
+#include "base/words.h"
 #include "params/mapping_table.h"
-#include "splitmix64.h"
-#include "words.h"
 
 namespace mapping_hash {
 

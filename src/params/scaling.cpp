@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "binary64.h"
+#include "base/binary64.h"
 
 // Every step of a law through these, which round as binary64 on x87 too.
 using binary64::add;

@@ -1,9 +1,15 @@
-// The checker's errors against the converter's refusals: over the fuzz
-// corpus and random patches, the fields that the converter reports as
-// unknown, in its order, are exactly those of the checker's errors.
+// The checker's errors and the converter's refusals against a reading of
+// the patch format worked out afresh: over the fuzz corpus and random
+// patches, the fields that the converter reports as unknown, in its order,
+// are exactly those of the checker's errors, and both are those that the
+// plain reading below finds. The checker reads lines through the
+// converter's own loop, so only the plain reading can catch a fault there
+// that both would share.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,7 +18,8 @@
 #include <vector>
 
 #include "check/patch_check.h"
-#include "patch_reader.h"
+#include "params/mapping_table.h"
+#include "reading/patch_reader.h"
 #include "test_streams.h"
 
 namespace {
@@ -57,8 +64,44 @@ std::vector<std::string> refusedByChecker(const std::string& text) {
   return keys;
 }
 
+// The unknown fields as the patch format defines them, with nothing of the
+// converter's reader or scanner: the text cut at each newline; a line from
+// its first character that is not white space, at most 511 of them and up
+// to a NUL, as a C string ends; a pair where sscanf takes a quoted key of 1
+// to 127 bytes, a colon and a number; a key unknown unless a row of the
+// table has its name or it is one of the two master fields.
+std::vector<std::string> refusedByPlainReading(const std::string& text) {
+  std::vector<std::string> keys;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t newline = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, newline - at);
+    at = newline + 1;
+    const std::size_t start = line.find_first_not_of(" \t\v\f\r");
+    if (start == std::string::npos) {
+      continue;
+    }
+    const std::string counted = line.substr(start, 511);
+    std::array<char, 128> key{};
+    double number = 0.0;
+    // NOLINTNEXTLINE(cert-err34-c): the scan's rules are the patch format.
+    if (std::sscanf(counted.c_str(), " \"%127[^\"]\" : %lf", key.data(), &number) != 2) {
+      continue;
+    }
+    const std::string_view name(key.data());
+    const bool known = std::any_of(mappings.begin(), mappings.end(),
+                                   [name](const MappingRow& row) { return row.name == name; });
+    if (!known && name != "master_volume" && name != "master_pitchBendRange") {
+      keys.emplace_back(name);
+    }
+  }
+  return keys;
+}
+
 void expectSameRefusals(const std::string& text, const std::string& what) {
-  EXPECT_EQ(refusedByChecker(text), refusedByConverter(text)) << what;
+  const std::vector<std::string> expected = refusedByPlainReading(text);
+  EXPECT_EQ(refusedByConverter(text), expected) << what;
+  EXPECT_EQ(refusedByChecker(text), expected) << what;
 }
 
 std::string contentsOfFile(const std::filesystem::path& path) {
@@ -78,6 +121,7 @@ std::string randomPatch(std::mt19937& random) {
       "  \"osc0_gian\": 2,\n",
       "  \"bogus\": -1e400,\n",
       "  \"master_volume\": 0.8,\n",
+      "  \"master_pitchBendRange\": 2,\n",
       "  \"osc0_active\": true,\n",
       "  \"name\": \"x\",\n",
       "  \"nested\": {\n",

@@ -7,7 +7,8 @@
 #   K/N   only the K-th of every N cases, so that N runs side by side share
 #         the cases between them
 #
-# A case is one line:  t STATUS STDOUT STDERR COMMAND [CHECK]
+# A cases file ending in .sh is a bash script, sourced, whose cases are
+# each one line:  t STATUS STDOUT STDERR COMMAND [CHECK]
 #   STDOUT, STDERR  @name for a file in expected/, or text with \n escapes
 #   COMMAND         a bash command run in the case's folder; the binary
 #                   under test goes by its own name, `tarnvox` or
@@ -15,6 +16,20 @@
 #   CHECK           a bash command run there afterwards that must succeed,
 #                   for files; $EXPECTED names the expected/ folder
 # A case that this machine cannot run calls `skip REASON` instead of t.
+#
+# Any other cases file is plain blocks, one a case, read line by line:
+#   case: NAME            starts the case; NAME is unique, and names it
+#   patch FILE:           the lines of "| " that follow are written to FILE
+#                         before the command, as printf's %b reads them
+#                         (\r, \t, \xHH, \\ for a backslash), each ended by
+#                         a newline but the one that ends in \c
+#   run: COMMAND          as above; lines of "  " that follow continue it
+#   check: CHECK          as above
+#   status: STATUS        the exit status
+#   stdout: | stderr:     the lines of "| " that follow, byte for byte; "|"
+#                         alone is an empty line. Without, nothing is expected;
+#                         `stdout: @name` expects a file of expected/
+# Lines of "#" between blocks are comments.
 set -u
 
 binary=$(realpath "$1")
@@ -93,23 +108,23 @@ difference() {
   diff -u --label expected --label actual "$1" "$2" | head -20 | sed 's/^/    /'
 }
 
-t() {
-  mine || return 0
-  local status=$1 stdout=$2 stderr=$3 command=$4 check=${5:-}
-  local line
-  line=$(case_line)
-  local dir="$work/case$line"
+# run_case WHERE ID STATUS COMMAND CHECK: runs one case in the folder
+# $work/caseID; its patch, when it has one, is $work/patch, to be written as
+# $patch_name, and its expected output is in $work/want-out and
+# $work/want-err. WHERE names the case.
+run_case() {
+  local where=$1 status=$3 command=$4 check=$5
+  local dir="$work/case$2"
   mkdir "$dir"
   cp -RL "$here/patches/." "$dir/"
+  [[ -z ${patch_name:-} ]] || cp "$work/patch" "$dir/$patch_name"
   (cd "$dir" && exec bash -c "$command") >"$work/out" 2>"$work/err" </dev/null
   local actual=$?
 
   local problems=()
   [[ $actual == "$status" ]] || problems+=("status $actual, expected $status")
-  expectation "$stdout" "$work/want-out"
   cmp -s "$work/want-out" "$work/out" || problems+=("stdout differs:
 $(difference "$work/want-out" "$work/out")")
-  expectation "$stderr" "$work/want-err"
   cmp -s "$work/want-err" "$work/err" || problems+=("stderr differs:
 $(difference "$work/want-err" "$work/err")")
   if [[ -n $check ]] && ! (cd "$dir" && bash -c "$check") >"$work/check" 2>&1; then
@@ -121,14 +136,103 @@ $(sed 's/^/    /' "$work/check")")
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
-    printf 'FAIL %s:%s: %s\n' "$(basename "$cases")" "$line" "$command"
+    printf 'FAIL %s: %s\n' "$where" "$command"
+    if [[ -n ${patch_name:-} ]]; then
+      printf '  with %s:\n' "$patch_name"
+      sed 's/^/    | /' "$work/patch"
+    fi
     printf '  %s\n' "${problems[@]}"
   fi
   rm -rf "$dir"
 }
 
-# shellcheck source=/dev/null
-source "$cases"
+t() {
+  mine || return 0
+  local status=$1 stdout=$2 stderr=$3 command=$4 check=${5:-}
+  expectation "$stdout" "$work/want-out"
+  expectation "$stderr" "$work/want-err"
+  local line
+  line=$(case_line)
+  patch_name='' run_case "$(basename "$cases"):$line" "$line" "$status" "$command" "$check"
+}
+
+# The blocks of a cases file that is not a script (see the top).
+blocks() {
+  local line name='' at='' status='' command='' check='' into='' patch_name='' patch_lines=()
+  local number=0 file text piece file_name
+  file_name=$(basename "$cases")
+  local -A seen=()
+  # flush: runs the block read so far, if there is one.
+  flush() {
+    [[ -n $name ]] || return 0
+    [[ -n $status && -n $command ]] ||
+      { echo "driver.sh: $file_name:$at: the case '$name' has no status or no run" >&2; exit 2; }
+    if [[ -n $patch_name ]]; then
+      text=''
+      for piece in "${patch_lines[@]}"; do
+        text+=$piece$'\n'
+      done
+      printf '%b' "$text" >"$work/patch"
+    fi
+    if mine; then
+      run_case "$file_name:$at: $name" "$at" "$status" "$command" "$check"
+    fi
+    name='' status='' command='' check='' into='' patch_name='' patch_lines=()
+    : >"$work/want-out"
+    : >"$work/want-err"
+  }
+  : >"$work/want-out"
+  : >"$work/want-err"
+  while IFS= read -r line || [[ -n $line ]]; do
+    number=$((number + 1))
+    case $line in
+      '| '* | '|')
+        case $into in
+          patch) patch_lines+=("${line:2}") ;;
+          stdout) printf '%s\n' "${line:2}" >>"$work/want-out" ;;
+          stderr) printf '%s\n' "${line:2}" >>"$work/want-err" ;;
+          *)
+            echo "driver.sh: $file_name:$number: a line of \"|\" outside a block" >&2
+            exit 2
+            ;;
+        esac
+        ;;
+      '  '*)
+        [[ $into == run ]] ||
+          { echo "driver.sh: $file_name:$number: a line of \"  \" after no run" >&2; exit 2; }
+        command+=$'\n'${line:2}
+        ;;
+      'case: '*)
+        flush
+        name=${line#case: } at=$number
+        [[ -z ${seen[$name]:-} ]] ||
+          { echo "driver.sh: $file_name:$number: a second case '$name'" >&2; exit 2; }
+        seen[$name]=1
+        ;;
+      'patch '*:) patch_name=${line#patch } patch_name=${patch_name%:} into=patch ;;
+      'run: '*) command=${line#run: } into=run ;;
+      'check: '*) check=${line#check: } into='' ;;
+      'status: '*) status=${line#status: } into='' ;;
+      'stdout: @'* | 'stderr: @'*)
+        file=${line#*@}
+        cp "$EXPECTED/$file" "$work/want-${line:3:3}"
+        into=''
+        ;;
+      'stdout:') into=stdout ;;
+      'stderr:') into=stderr ;;
+      '#'* | '') into='' ;;
+      *) echo "driver.sh: $file_name:$number: a line the driver does not know: $line" >&2; exit 2 ;;
+    esac
+  done <"$cases"
+  flush
+}
+
+if [[ $cases == *.sh ]]; then
+  # shellcheck source=/dev/null
+  source "$cases"
+else
+  blocks
+fi
 
 printf '%d passed, %d failed' "$passed" "$failed"
 ((skipped == 0)) || printf ', %d skipped' "$skipped"

@@ -134,7 +134,7 @@ check "configure with FetchContent"            cmake -S "$work/consumer" -B "$f"
   -DTARNVOX_SOURCE_DIR="$work/tarnvox" -DCHECK_LEAD=OFF
 check "  ...builds the converter and both"     rebuilds "$f" lead pad
 check "  ...gives the expected tables"         tables_as_expected "$f/tables"
-check "edit: a changed converter source"       touch_later "$work/tarnvox/src/main.cpp"
+check "edit: a changed converter source"       touch_later "$work/tarnvox/src/convert/main.cpp"
 check "  ...rebuilds it and converts both"     rebuilds "$f" lead pad
 
 # Make, with the README's Makefile, run as a user runs it: a plain `make`

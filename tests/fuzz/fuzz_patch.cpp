@@ -10,13 +10,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "line_reader.h"
-#include "line_scan.h"
+#include "convert/run.h"
+#include "output/table_writer.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
-#include "patch_reader.h"
-#include "run.h"
-#include "table_writer.h"
+#include "reading/line_reader.h"
+#include "reading/line_scan.h"
+#include "reading/patch_reader.h"
 
 namespace {
 

@@ -1,4 +1,0 @@
-// tarnvox <patch.json> <label> [output.asm]
-#include "run.h"
-
-int main(int argc, char** argv) { return runTarnvox(argc, argv); }

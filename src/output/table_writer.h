@@ -1,0 +1,20 @@
+// Writes the device table as assembler source.
+#pragma once
+
+#include <cstdio>
+
+#include "params/mapping_table.h"
+#include "reading/patch_values.h"
+
+// Follows the comment on the line of the row that an older patch was given
+// by default.
+inline constexpr const char* kDefaultedMark = ", which this patch predates";
+
+// Writes the line that `row` gives with the device byte `value`; `mark`
+// follows the comment.
+void writeRowLine(std::FILE* out, const MappingRow& row, int value, const char* mark);
+
+// Writes the header, the pair count and one line per set row in table order.
+// Whether it all arrived is for the caller to check on the stream.
+void writeTable(std::FILE* out, const char* label, const char* patchPath, const PatchValues& values,
+                int pairCount);
