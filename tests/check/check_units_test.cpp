@@ -243,9 +243,9 @@ bool warnsOfRange(std::string_view key, double number) { return warnsOf(key, num
 double firstWarned(std::string_view key, double inside, double outside) {
   std::int64_t quiet = ordinalOf(inside);
   std::int64_t loud = ordinalOf(outside);
-  while (quiet - loud != 1 && loud - quiet != 1) {
-    // Halved apart, as the two may lie on both sides of zero, where their
-    // difference would overflow.
+  // Neighbours tested by a step, and halved apart, as the two may lie on
+  // both sides of zero, where their difference would overflow.
+  while (quiet + 1 != loud && loud + 1 != quiet) {
     const std::int64_t middle = quiet / 2 + loud / 2 + (quiet % 2 + loud % 2) / 2;
     (warnsOfRange(key, doubleOf(middle)) ? loud : quiet) = middle;
   }
