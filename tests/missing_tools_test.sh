@@ -29,9 +29,9 @@ t() {
 
 t 'man_pages_test.sh: missing: groff (Debian: groff-base)' "'$here/man_pages_test.sh' '$1'"
 # The shell's keyword time is not the program that the cases call.
-t 'cases.sh: missing: time (Debian: time)
-cases.sh: missing: /nonexistent/time (Debian: time)' \
-  "source '$here/../tools/require_tools.sh'; require_tools cases.sh time=time /nonexistent/time=time perl=perl-base; echo went on"
+t 'cases.txt: missing: time (Debian: time)
+cases.txt: missing: /nonexistent/time (Debian: time)' \
+  "source '$here/../tools/require_tools.sh'; require_tools cases.txt time=time /nonexistent/time=time perl=perl-base; echo went on"
 
 printf '%d passed, %d failed\n' "$passed" "$failed"
 ((failed == 0))

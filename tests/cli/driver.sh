@@ -7,35 +7,39 @@
 #   K/N   only the K-th of every N cases, so that N runs side by side share
 #         the cases between them
 #
-# A cases file ending in .sh is a bash script, sourced, whose cases are
-# each one line:  t STATUS STDOUT STDERR COMMAND [CHECK]
-#   STDOUT, STDERR  @name for a file in expected/, or text with \n escapes
-#   COMMAND         a bash command run in the case's folder; the binary
-#                   under test goes by its own name, `tarnvox` or
-#                   `tarnvox-check`
-#   CHECK           a bash command run there afterwards that must succeed,
-#                   for files; $EXPECTED names the expected/ folder
-# A case that this machine cannot run calls `skip REASON` instead of t.
-#
-# Any other cases file is plain blocks, one a case, read line by line:
+# A cases file is plain blocks, one a case, read line by line:
 #   case: NAME            starts the case; NAME is unique, and names it
 #   patch FILE:           the lines of "| " that follow are written to FILE
 #                         before the command, as printf's %b reads them
 #                         (\r, \t, \xHH, \\ for a backslash), each ended by
 #                         a newline but the one that ends in \c
-#   run: COMMAND          as above; lines of "  " that follow continue it
-#   check: CHECK          as above
+#   run: COMMAND          a bash command run in the case's folder; the binary
+#                         under test goes by its own name, `tarnvox` or
+#                         `tarnvox-check`. Lines of "  " that follow continue
+#                         it on a line of its own; after a line that ends in
+#                         "\" they continue that line, the "\" dropped
+#   check: CHECK          a bash command run there afterwards that must
+#                         succeed, for files; $EXPECTED names the expected/
+#                         folder. Continued as run is
+#   needs: NAME...        what the case needs of the machine; without it, the
+#                         case is skipped with the reason that the prelude's
+#                         function needs_NAME prints
 #   status: STATUS        the exit status
 #   stdout: | stderr:     the lines of "| " that follow, byte for byte; "|"
 #                         alone is an empty line. Without, nothing is expected;
 #                         `stdout: @name` expects a file of expected/
-# Lines of "#" between blocks are comments.
+# Lines of "#" between blocks are comments. A line `prelude: FILE` names a
+# bash script beside the cases file, sourced before the first case: its
+# probes define the needs_NAME functions, and the variables that its array
+# `fragments` names are fragments: `$NAME` of one in a run or check stands
+# for its text, put in before the command runs, so that a long or shared
+# piece of command is written once.
 set -u
 
 binary=$(realpath "$1")
 cases=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
-# For the cases file: require_tools, to name what its cases need.
+# For a prelude: require_tools, to name what its cases need.
 source "$here/../../tools/require_tools.sh"
 export EXPECTED="$here/expected"
 
@@ -74,33 +78,6 @@ dealt=0
 mine() {
   dealt=$((dealt + 1))
   (((dealt - 1) % shard_count == shard_index - 1))
-}
-
-# The line of the cases file that holds the case, also through a helper
-# function defined there.
-case_line() {
-  local i
-  for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do
-    if [[ ${FUNCNAME[i + 1]:-} == source ]]; then
-      echo "${BASH_LINENO[i]}"
-      return
-    fi
-  done
-}
-
-skip() {
-  mine || return 0
-  skipped=$((skipped + 1))
-  printf 'SKIP %s:%s: %s\n' "$(basename "$cases")" "$(case_line)" "$1"
-}
-
-# Writes what a STDOUT or STDERR field expects into file $2.
-expectation() {
-  if [[ $1 == @* ]]; then
-    cp "$EXPECTED/${1#@}" "$2"
-  else
-    printf '%b' "$1" >"$2"
-  fi
 }
 
 # Shows where the actual file $2 differs from the expected file $1.
@@ -146,20 +123,30 @@ $(sed 's/^/    /' "$work/check")")
   rm -rf "$dir"
 }
 
-t() {
-  mine || return 0
-  local status=$1 stdout=$2 stderr=$3 command=$4 check=${5:-}
-  expectation "$stdout" "$work/want-out"
-  expectation "$stderr" "$work/want-err"
-  local line
-  line=$(case_line)
-  patch_name='' run_case "$(basename "$cases"):$line" "$line" "$status" "$command" "$check"
+# The prelude's fragments, by name (see the top).
+declare -A fragment=()
+# Sets `expanded` to the text $1 with each $NAME of a fragment replaced by the
+# fragment's text, which is taken as it stands.
+expand_fragments() {
+  local rest=$1 name
+  expanded=''
+  while [[ $rest =~ \$([A-Za-z_][A-Za-z0-9_]*) ]]; do
+    name=${BASH_REMATCH[1]}
+    expanded+=${rest%%"${BASH_REMATCH[0]}"*}
+    rest=${rest#*"${BASH_REMATCH[0]}"}
+    if [[ -n ${fragment[$name]+set} ]]; then
+      expanded+=${fragment[$name]}
+    else
+      expanded+=${BASH_REMATCH[0]}
+    fi
+  done
+  expanded+=$rest
 }
 
-# The blocks of a cases file that is not a script (see the top).
+# The blocks of the cases file (see the top).
 blocks() {
   local line name='' at='' status='' command='' check='' into='' patch_name='' patch_lines=()
-  local number=0 file text piece file_name
+  local number=0 file text piece file_name needs='' need reason expanded
   file_name=$(basename "$cases")
   local -A seen=()
   # flush: runs the block read so far, if there is one.
@@ -174,10 +161,25 @@ blocks() {
       done
       printf '%b' "$text" >"$work/patch"
     fi
-    if mine; then
-      run_case "$file_name:$at: $name" "$at" "$status" "$command" "$check"
+    reason=''
+    for need in $needs; do
+      declare -F "needs_$need" >/dev/null ||
+        { echo "driver.sh: $file_name:$at: the case '$name' needs '$need', which no prelude knows" >&2; exit 2; }
+      reason=$("needs_$need")
+      [[ -z $reason ]] || break
+    done
+    if ! mine; then
+      :
+    elif [[ -n $reason ]]; then
+      skipped=$((skipped + 1))
+      printf 'SKIP %s:%s: %s: %s\n' "$file_name" "$at" "$name" "$reason"
+    else
+      expand_fragments "$command"
+      command=$expanded
+      expand_fragments "$check"
+      run_case "$file_name:$at: $name" "$at" "$status" "$command" "$expanded"
     fi
-    name='' status='' command='' check='' into='' patch_name='' patch_lines=()
+    name='' status='' command='' check='' into='' patch_name='' patch_lines=() needs=
     : >"$work/want-out"
     : >"$work/want-err"
   }
@@ -198,9 +200,14 @@ blocks() {
         esac
         ;;
       '  '*)
-        [[ $into == run ]] ||
-          { echo "driver.sh: $file_name:$number: a line of \"  \" after no run" >&2; exit 2; }
-        command+=$'\n'${line:2}
+        case $into in
+          run) continue_text command "${line:2}" ;;
+          check) continue_text check "${line:2}" ;;
+          *)
+            echo "driver.sh: $file_name:$number: a line of \"  \" after no run or check" >&2
+            exit 2
+            ;;
+        esac
         ;;
       'case: '*)
         flush
@@ -211,7 +218,9 @@ blocks() {
         ;;
       'patch '*:) patch_name=${line#patch } patch_name=${patch_name%:} into=patch ;;
       'run: '*) command=${line#run: } into=run ;;
-      'check: '*) check=${line#check: } into='' ;;
+      'check: '*) check=${line#check: } into=check ;;
+      'needs: '*) needs=${line#needs: } into='' ;;
+      'prelude: '*) into='' ;;
       'status: '*) status=${line#status: } into='' ;;
       'stdout: @'* | 'stderr: @'*)
         file=${line#*@}
@@ -227,12 +236,27 @@ blocks() {
   flush
 }
 
-if [[ $cases == *.sh ]]; then
+# Continues the text in the variable named $1 by the line $2 (see run at
+# the top).
+continue_text() {
+  local -n continued_text=$1
+  if [[ $continued_text == *\\ ]]; then
+    continued_text=${continued_text%\\}$2
+  else
+    continued_text+=$'\n'$2
+  fi
+}
+
+fragments=()
+prelude=$(sed -n 's/^prelude: //p' "$cases")
+if [[ -n $prelude ]]; then
   # shellcheck source=/dev/null
-  source "$cases"
-else
-  blocks
+  source "$(dirname "$cases")/$prelude"
+  for name in "${fragments[@]}"; do
+    fragment[$name]=${!name}
+  done
 fi
+blocks
 
 printf '%d passed, %d failed' "$passed" "$failed"
 ((skipped == 0)) || printf ', %d skipped' "$skipped"
