@@ -265,5 +265,7 @@ t 2 '' "tarnvox-check: no patch named\nTry 'tarnvox-check --help'.\n"  'tarnvox-
 t 2 '' "tarnvox-check: unknown option '--lable'\nTry 'tarnvox-check --help'.\n"  'tarnvox-check --lable x bass.json'
 t 2 '' "tarnvox-check: --label needs a name\nTry 'tarnvox-check --help'.\n"  'tarnvox-check bass.json --label'
 t 0 'tarnvox-check 1.0.0\n' ''  'tarnvox-check --version'
-t 0 'Usage: tarnvox-check [options] <patch.json>...\n' ''  'tarnvox-check --help | head -n 1; exit "${PIPESTATUS[0]}"'
+# (the help into a file: a reader that stops after its first line would end
+# the run by SIGPIPE at its second write)
+t 0 'Usage: tarnvox-check [options] <patch.json>...\n' ''  'tarnvox-check --help > help; status=$?; head -n 1 help; exit $status'
 t 2 '' "tarnvox-check: cannot write standard output\n"  'tarnvox-check --explain check/node.json > /dev/full'
