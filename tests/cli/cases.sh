@@ -307,10 +307,14 @@ t 1 '' 'Tarnvox: cannot write out.asm\n'  'n=$(tarnvox bass.json bass | wc -c); 
 # process for longer than a few seconds makes the run give up, the old table
 # whole; a file that lost its name while the run waited for the lock is not
 # written, but the name is looked up again.
-wait_for='for i in $(seq 1000); do [ -e paused ] && break; sleep 0.01; done'
-t 0 '' ''  "echo old > out.asm; ln out.asm other.asm; $fault='pause paused' tarnvox full.json full out.asm & $wait_for; tarnvox bass.json bass out.asm & sleep 0.3; rm paused; wait"  "cmp out.asm $bass"
+# A case goes on when a run has made a mark (the fault shim's `pause` and
+# `waiting`, a lease's holder), never after a pause of a guessed length.
+# `made MARK PID` fails when process PID ended without making it, and after
+# 30 s, for a run that hangs before it.
+made='made() { local i; for ((i = 0; i < 3000; i++)); do [ -e "$1" ] && return; kill -0 "$2" 2> /dev/null || [ -e "$1" ] || { echo "the run ended before it made $1"; exit 1; }; sleep 0.01; done; echo "no $1 after 30 s"; exit 1; };'
+t 0 '' ''  "$made echo old > out.asm; ln out.asm other.asm; $fault='pause paused' tarnvox full.json full out.asm & made paused \$!; $fault='waiting waiting' tarnvox bass.json bass out.asm & made waiting \$!; rm paused; wait"  "cmp out.asm $bass"
 t 1 '' 'Tarnvox: cannot write out.asm\n'  'echo old > out.asm; ln out.asm other.asm; exec 9>> out.asm; flock 9; SECONDS=0; timeout 8 tarnvox bass.json bass out.asm 9>&-; status=$?; echo $SECONDS > took; exit $status'  'echo old | cmp - out.asm && (($(cat took) < 8))'
-t 0 '' ''  'echo old > out.asm; ln out.asm other.asm; exec 9>> out.asm; flock 9; tarnvox bass.json bass out.asm 9>&- & sleep 0.3; mv out.asm moved.asm; exec 9>&-; wait $!'  "cmp out.asm $bass && echo old | cmp - moved.asm && [ moved.asm -ef other.asm ]"
+t 0 '' ''  "$made echo old > out.asm; ln out.asm other.asm; exec 9>> out.asm; flock 9; $fault='waiting waiting' tarnvox bass.json bass out.asm 9>&- & made waiting \$!; mv out.asm moved.asm; exec 9>&-; wait \$!"  "cmp out.asm $bass && echo old | cmp - moved.asm && [ moved.asm -ef other.asm ]"
 t 1 '' 'Tarnvox: cannot write out.asm\n'  "echo old > out.asm; $fault=renameat-folder tarnvox bass.json bass out.asm"  "[ -d out.asm ] && $no_strays"
 
 # A replacement's bytes are on the disk before it takes the output's name
@@ -322,8 +326,11 @@ t 0 '' ''  "umask 000; echo old > out.asm; chmod 666 out.asm; $fault='mode modes
 # A table larger than a pipe's buffer, through /dev/stdout to a slow reader
 label_of_80k=$(printf 'x%.0s' {1..40000})
 t 0 '' ''  "tarnvox full.json $label_of_80k > want; tarnvox full.json $label_of_80k /dev/stdout | { sleep 0.5; cat; } > got; exit \${PIPESTATUS[0]}"  'cmp got want'
-# and to a FIFO whose reader stops reading: SIGTERM still ends the run
-t 143 '' ''  "mkfifo out.asm; sleep 10 < out.asm & reader=\$!; tarnvox full.json $label_of_80k out.asm & sleep 0.3; kill -TERM \$!; wait \$!; status=\$?; kill \$reader; exit \$status"  '[ -p out.asm ]'
+# and to a FIFO whose reader stops reading: SIGTERM still ends the run. The
+# signal comes once the first byte was read, so the run is writing what the
+# FIFO cannot hold. The FIFO's other reader, which never reads, lets go
+# after 20 s, so that a run that ignored the signal ends all the same.
+t 143 '' ''  "mkfifo out.asm; exec 3<>out.asm; sleep 20 <&3 & holder=\$!; exec 3<&-; tarnvox full.json $label_of_80k out.asm & run=\$!; dd bs=1 count=1 status=none of=/dev/null < out.asm; kill -TERM \$run; wait \$run; status=\$?; kill \$holder; exit \$status"  '[ -p out.asm ]'
 
 # Every ending signal of the documented list, sent once, to a replacement of
 # an old table and to a new output: the run ends by that signal, the old
@@ -379,7 +386,7 @@ nobody_with_fault='cp "$TARNVOX_FAULT_SHIM" shim.so; setpriv --reuid=65534 --reg
 as_root 0 '' ''  "mkdir g; chgrp 4242 g; chmod 2777 g; echo old > g/out.asm; chown 65534:4242 g/out.asm; chmod 2775 g/out.asm; (cd g && $note_inode); $copy $nobody bass.json bass g/out.asm"  "cmp g/out.asm $bass && [ \"\$(stat -c %u:%g:%a g/out.asm)\" = 65534:4242:775 ] && (cd g && $same_inode)"
 # Written in place, only the set-id bit that the write cleared is set again:
 # the owner's chmod meanwhile stands
-as_root 0 '' ''  "echo old > out.asm; ln out.asm other.asm; chown 65534 out.asm; chmod 4755 out.asm; chmod 777 .; $copy $nobody_with_fault='pause paused' ./tv bass.json bass out.asm & $wait_for; chmod 4700 out.asm; rm paused; wait \$!"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 4700 ]"
+as_root 0 '' ''  "echo old > out.asm; ln out.asm other.asm; chown 65534 out.asm; chmod 4755 out.asm; chmod 777 .; $made $copy $nobody_with_fault='pause paused' ./tv bass.json bass out.asm & made paused \$!; chmod 4700 out.asm; rm paused; wait \$!"  "cmp out.asm $bass && [ \"\$(stat -c %a out.asm)\" = 4700 ]"
 
 # Past the file-size limit, a write in place does not begin: the old table
 # keeps its time also for another user, who could not set it back
@@ -407,7 +414,7 @@ lease='use Fcntl; sysopen(my $f, "out.asm", O_RDONLY) or die; my $broken = 0;
 $SIG{IO} = sub { $broken = 1 }; fcntl($f, 1024, F_RDLCK) or die "no lease: $!";
 open(my $m, ">", "paused"); close $m;
 for (1 .. 200) { last if $broken; select(undef, undef, undef, 0.05) } select(undef, undef, undef, 0.3); fcntl($f, 1024, F_UNLCK)'
-t 0 '' ''  "echo old > out.asm; perl -e '$lease' & $wait_for; tarnvox bass.json bass out.asm; status=\$?; wait; exit \$status"  "cmp out.asm $bass"
+t 0 '' ''  "$made echo old > out.asm; perl -e '$lease' & made paused \$!; tarnvox bass.json bass out.asm; status=\$?; wait; exit \$status"  "cmp out.asm $bass"
 
 # A full copy-on-write file system, which reserves no room for overwriting
 # bytes that exist: a table as long as the old one fails as it overwrites
