@@ -323,9 +323,18 @@ renameat\" ] && cmp out.asm $bass"
 # A replacement is private while it is written, whatever the umask
 t 0 '' ''  "umask 000; echo old > out.asm; chmod 666 out.asm; $fault='mode modes' tarnvox bass.json bass out.asm"  "[ \"\$(cat modes)\" = 600 ] && [ \"\$(stat -c %a out.asm)\" = 666 ] && cmp out.asm $bass"
 
-# A table larger than a pipe's buffer, through /dev/stdout to a slow reader
+# A table larger than a pipe's buffer, through /dev/stdout to a reader that
+# starts once the pipe is full, that is once the run waits or gave up.
+# until_full: perl waits until the pipe on its standard input holds what
+# fcntl's F_GETPIPE_SZ (1032) says it can, by ioctl's FIONREAD: the system
+# headers' number where perl has them, else that of most architectures. 30 s
+# only ends a case that would hang.
+until_full='my $fionread = eval { require "sys/ioctl.ph"; FIONREAD() } // 0x541B;
+my $size = fcntl(STDIN, 1032, 0) or die "no pipe size: $!";
+for (1 .. 3000) { ioctl(STDIN, $fionread, my $n = pack("i", 0)) or die "no FIONREAD: $!";
+  last if unpack("i", $n) >= $size; select(undef, undef, undef, 0.01) }'
 label_of_80k=$(printf 'x%.0s' {1..40000})
-t 0 '' ''  "tarnvox full.json $label_of_80k > want; tarnvox full.json $label_of_80k /dev/stdout | { sleep 0.5; cat; } > got; exit \${PIPESTATUS[0]}"  'cmp got want'
+t 0 '' ''  "tarnvox full.json $label_of_80k > want; tarnvox full.json $label_of_80k /dev/stdout | { perl -e '$until_full'; cat; } > got; exit \${PIPESTATUS[0]}"  'cmp got want'
 # and to a FIFO whose reader stops reading: SIGTERM still ends the run. The
 # signal comes once the first byte was read, so the run is writing what the
 # FIFO cannot hold. The FIFO's other reader, which never reads, lets go
