@@ -26,9 +26,10 @@ cd "$copy"
 log=$work/log
 
 step() { printf 'contributing: %s (at %d s)\n' "$*" "$SECONDS"; }
+# The log's last 40 lines, or as many as `shown` says (+1: all of them).
 fail() {
   printf 'contributing: FAILED: %s\n' "$*"
-  tail -40 "$log" | sed 's/^/    /'
+  tail -n "${shown:-40}" "$log" | sed 's/^/    /'
   exit 1
 }
 
@@ -48,8 +49,10 @@ regenerate_and_test() {
     cmake --build build --parallel "$jobs"; } >"$log" 2>&1 ||
     fail "$what: the build, doc/regenerate and the build again"
   ! grep 'no longer applies' "$log" || fail "$what: a mutant no longer applies"
+  # The suite's log whole: ctest shows a failing case's command, expected and
+  # actual output where that test ends, before the lines of the tests after it.
   ctest --test-dir build --output-on-failure --parallel "$jobs" "$@" >"$log" 2>&1 ||
-    fail "$what: the suite"
+    shown=+1 fail "$what: the suite"
 }
 
 # build_stops_with TEXT: the build fails, and says TEXT in its first error.

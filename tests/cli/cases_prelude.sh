@@ -99,9 +99,15 @@ for form in "" " \n" "; a table\n" "\xEF\xBB\xBF; a table" "x{" "\xEF\xBB{"; do
 done'
 
 # For the cases under "Runs writing one file in place take turns: the second run waits while the ..."
-wait_for='for i in $(seq 1000); do [ -e paused ] && break; sleep 0.01; done'
+made='made() { local i; for ((i = 0; i < 3000; i++)); do [ -e "$1" ] && return; '\
+'kill -0 "$2" 2> /dev/null || [ -e "$1" ] || { echo "the run ended before it made $1"; exit 1; }; '\
+'sleep 0.01; done; echo "no $1 after 30 s"; exit 1; };'
 
-# For the cases under "A table larger than a pipe's buffer, through /dev/stdout to a slow reader ..."
+# For the cases under "A table larger than a pipe's buffer, through /dev/stdout to a reader that ..."
+until_full='my $fionread = eval { require "sys/ioctl.ph"; FIONREAD() } // 0x541B;
+my $size = fcntl(STDIN, 1032, 0) or die "no pipe size: $!";
+for (1 .. 3000) { ioctl(STDIN, $fionread, my $n = pack("i", 0)) or die "no FIONREAD: $!";
+  last if unpack("i", $n) >= $size; select(undef, undef, undef, 0.01) }'
 label_of_80k=$(printf 'x%.0s' {1..40000})
 
 # For the cases under "Every ending signal of the documented list, sent once, to a replacement of ..."
@@ -190,6 +196,6 @@ name_250=$(printf 'n%.0s' {1..250})
 fragments=(long_line many_lines random_patches small_memory no_strays fault
   closed_pipe label_of_12k copy nobody nobody_in_4242 other_user note_inode
   same_inode new_inode concurrent long_name long_folder long_path dated
-  old_kept epoch_empty json_forms wait_for label_of_80k ending_signals
+  old_kept epoch_empty json_forms made until_full label_of_80k ending_signals
   each_signal shared_folder in_own_root from_up nobody_with_fault lease
   deep_unknown1 name_250)

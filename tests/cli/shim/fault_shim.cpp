@@ -28,6 +28,9 @@
 //           ten seconds, until it is gone
 //   calls FILE
 //           each fdatasync and renameat appends its name to FILE
+//   waiting FILE
+//           the first flock that finds the lock taken creates FILE, so that
+//           a case knows the run is waiting for its turn
 //   fchmod  setting a file's permission bits fails
 //   fallocate
 //           the file system cannot reserve room, as some cannot
@@ -370,6 +373,27 @@ extern "C" int fdatasync(int fd) {
   logCall("fdatasync");
   return realFdatasync(fd);
 }
+
+// The function has the name of the struct flock of <fcntl.h>, which it hides.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+extern "C" int flock(int fd, int operation) {
+  static const auto realFlock = next<int (*)(int, int)>("flock");
+  const int result = realFlock(fd, operation);
+  static bool told = false;
+  std::array<char, 4096> words{};
+  if (result != 0 && errno == EWOULDBLOCK && !told && faultArguments("waiting", words) != nullptr) {
+    told = true;
+    // The caller reads errno after the mark is made.
+    const int error = errno;
+    if (std::FILE* mark = std::fopen(words.data(), "w"); mark != nullptr) {
+      std::fclose(mark);
+    }
+    errno = error;
+  }
+  return result;
+}
+#pragma GCC diagnostic pop
 
 extern "C" int fallocate(int fd, int mode, off_t offset, off_t len) {
   static const auto realFallocate = next<int (*)(int, int, off_t, off_t)>("fallocate");
