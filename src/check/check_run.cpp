@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check/explain.h"
+#include "check/number_text.h"
 #include "check/patch_check.h"
 #include "output_file.h"
 

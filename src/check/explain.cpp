@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "check/number_text.h"
 #include "line_scan.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"

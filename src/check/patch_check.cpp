@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <optional>
 
 #include "check/edit_distance.h"
+#include "check/number_text.h"
 #include "level_source_default.h"
 #include "line_format.h"
 #include "line_scan.h"
@@ -761,166 +761,6 @@ class Checker {
 };
 
 }  // namespace
-
-void appendNumber(std::string& out, std::size_t number) {
-  char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
-  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
-  out.append(std::begin(digits), written.ptr);
-}
-
-std::string formatNumber(double number) {
-  char buffer[32];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
-  // Seventeen digits tell every double apart.
-  for (int digits = 6; digits <= 17; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, number);
-    if (std::strtod(buffer, nullptr) == number) {
-      break;
-    }
-  }
-  return buffer;
-}
-
-namespace {
-
-constexpr std::size_t kCheckpoint = 1024;
-constexpr std::size_t kTabStop = 8;
-
-// The code points that take two columns, as East Asian wide and fullwidth
-// characters do in a terminal and in GNU tools: the main blocks of Hangul,
-// CJK, kana, fullwidth forms and emoji. Combining marks, which take none,
-// are counted as one column.
-struct WideRange {
-  char32_t first;
-  char32_t last;
-};
-constexpr std::array<WideRange, 15> kWideRanges{{
-    {0x1100, 0x115F},
-    {0x2E80, 0x303E},
-    {0x3041, 0x33FF},
-    {0x3400, 0x4DBF},
-    {0x4E00, 0x9FFF},
-    {0xA000, 0xA4CF},
-    {0xAC00, 0xD7A3},
-    {0xF900, 0xFAFF},
-    {0xFE30, 0xFE4F},
-    {0xFF00, 0xFF60},
-    {0xFFE0, 0xFFE6},
-    {0x1F300, 0x1F64F},
-    {0x1F900, 0x1F9FF},
-    {0x20000, 0x2FFFD},
-    {0x30000, 0x3FFFD},
-}};
-constexpr bool rangesInOrder() {
-  for (std::size_t i = 0; i < kWideRanges.size(); ++i) {
-    if (kWideRanges[i].first > kWideRanges[i].last ||
-        (i > 0 && kWideRanges[i - 1].last >= kWideRanges[i].first)) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(rangesInOrder(), "the wide ranges stand in order, apart");
-
-// The columns of the character whose first byte is text[at], 0xE0 or
-// above: 2 for a wide one, 1 for any other or for bytes that are no UTF-8.
-std::size_t wideCharacterWidth(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead >= 0xF0 ? 4 : 3;
-  char32_t point = lead & (lead >= 0xF0 ? 0x07U : 0x0FU);
-  for (std::size_t next = 1; next < length; ++next) {
-    if (at + next >= text.size() ||
-        (static_cast<unsigned char>(text[at + next]) & 0xC0U) != 0x80U) {
-      return 1;
-    }
-    point = (point << 6U) | (static_cast<unsigned char>(text[at + next]) & 0x3FU);
-  }
-  const bool wide = std::any_of(
-      kWideRanges.begin(), kWideRanges.end(),
-      [point](const WideRange& range) { return point >= range.first && point <= range.last; });
-  return wide ? 2 : 1;
-}
-
-}  // namespace
-
-LineIndex::LineIndex(std::string_view text) : text_(text) {
-  // Newlines found with memchr and no width worked out here: measuring each
-  // byte as the index was built was a ninth of the time the checker took on
-  // 50 MB of findings, and made it slower than `jq empty` on them. The
-  // widths at the checkpoints come when a column first needs them.
-  starts_.push_back(0);
-  for (const char* at = text.data(); at != nullptr;) {
-    const auto rest = static_cast<std::size_t>(text.data() + text.size() - at);
-    at = static_cast<const char*>(std::memchr(at, '\n', rest));
-    if (at != nullptr) {
-      ++at;
-      starts_.push_back(static_cast<std::size_t>(at - text.data()));
-    }
-  }
-  checkpoints_.push_back(0);
-  blockLines_.reserve(text.size() / kCheckpoint + 1);
-  std::size_t line = 0;
-  for (std::size_t at = 0; at <= text.size(); at += kCheckpoint) {
-    while (line + 1 < starts_.size() && starts_[line + 1] <= at) {
-      ++line;
-    }
-    blockLines_.push_back(line);
-  }
-}
-
-std::size_t LineIndex::checkpointWidth(std::size_t checkpoint) const {
-  // Each missing one from the last known on, in file order as the reports
-  // ask: from the one before when its line began before that, else from the
-  // start of its line, which is fewer bytes than kCheckpoint.
-  for (std::size_t next = checkpoints_.size(); next <= checkpoint; ++next) {
-    const std::size_t at = next * kCheckpoint;
-    const std::size_t start = starts_[blockLines_[next]];
-    const std::size_t before = at - kCheckpoint;
-    checkpoints_.push_back(start <= before ? widthAfter(before, at, checkpoints_.back())
-                                           : widthAfter(start, at, 0));
-  }
-  return checkpoints_[checkpoint];
-}
-
-std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t width) const {
-  if (from == 0 && text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
-    from = std::min(to, kUtf8ByteOrderMark.size());
-  }
-  constexpr unsigned char kContinuationMask = 0xC0;
-  constexpr unsigned char kContinuation = 0x80;
-  constexpr unsigned char kFirstOfThree = 0xE0;
-  for (std::size_t at = from; at < to; ++at) {
-    const auto byte = static_cast<unsigned char>(text_[at]);
-    if (byte == '\t') {
-      width = (width / kTabStop + 1) * kTabStop;
-    } else if (byte >= kFirstOfThree) {
-      width += wideCharacterWidth(text_, at);
-    } else if ((byte & kContinuationMask) != kContinuation) {
-      ++width;
-    }
-  }
-  return width;
-}
-
-std::size_t LineIndex::lineOf(std::size_t offset) const {
-  // A search only among the lines that meet the offset's block: a search
-  // of all lines, each time a note sent the reports back to the top of the
-  // file, was a twelfth of the instructions on 5 MB of findings.
-  const std::size_t block = std::min(offset / kCheckpoint, blockLines_.size() - 1);
-  const auto first = starts_.begin() + static_cast<std::ptrdiff_t>(blockLines_[block]);
-  const auto last = block + 1 < blockLines_.size()
-                        ? starts_.begin() + static_cast<std::ptrdiff_t>(blockLines_[block + 1] + 1)
-                        : starts_.end();
-  return static_cast<std::size_t>(std::upper_bound(first, last, offset) - starts_.begin());
-}
-
-std::size_t LineIndex::columnOf(std::size_t offset) const {
-  const std::size_t start = starts_[lineOf(offset) - 1];
-  const std::size_t checkpoint = offset / kCheckpoint * kCheckpoint;
-  if (checkpoint > start) {
-    return widthAfter(checkpoint, offset, checkpointWidth(checkpoint / kCheckpoint)) + 1;
-  }
-  return widthAfter(start, offset, 0) + 1;
-}
 
 void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink) {
   // The JSON reading first: its copy of the text is gone before the
