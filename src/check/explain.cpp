@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "check/number_text.h"
 #include "line_scan.h"
@@ -19,25 +22,94 @@ namespace {
 // Enough of a line to recognise it; the rest is marked as left out.
 constexpr std::size_t kShownChars = 100;
 
+// The listing, gathered in a block and written a block at a time: a stream
+// call for each of its pieces, some ten a line, was two thirds of the 166
+// million instructions of the listing of 90,000 lines of numbers
+// (callgrind), and the check with it took 11 times the converter's time.
+// Appended to a std::string instead, the pieces still cost 50 million.
+class Listing {
+ public:
+  explicit Listing(std::FILE* out) : out_(out), block_(new char[kBlock]) {}
+  Listing(const Listing&) = delete;
+  Listing& operator=(const Listing&) = delete;
+  ~Listing() { flush(); }
+
+  Listing& put(std::string_view piece) {
+    if (piece.size() > kBlock - used_) {
+      return putInNewBlock(piece);
+    }
+    std::memcpy(block_.get() + used_, piece.data(), piece.size());
+    used_ += piece.size();
+    return *this;
+  }
+  Listing& put(char c) { return put(std::string_view(&c, 1)); }
+  Listing& put(std::size_t number) {
+    char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    return put(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+  }
+  // A byte as \xHH.
+  Listing& putHex(unsigned char byte) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    const std::array<char, 4> hex = {'\\', 'x', kDigits[byte >> 4U], kDigits[byte & 0xFU]};
+    return put(std::string_view(hex.data(), hex.size()));
+  }
+  // The line that writeRowLine writes for the table, in the same format.
+  Listing& putRowLine(const MappingRow& row, int value, const char* mark) {
+    char buffer[256];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
+    const int length =
+        std::snprintf(buffer, sizeof buffer, "  0x%02X 0d%-3d              ; %.*s%s\n", row.code,
+                      value, static_cast<int>(row.comment.size()), row.comment.data(), mark);
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+      return put(std::string_view(buffer, static_cast<std::size_t>(length)));
+    }
+    flush();
+    writeRowLine(out_, row, value, mark);
+    return *this;
+  }
+  void endLine() { put('\n'); }
+  Listing& putInNewBlock(std::string_view piece) {
+    flush();
+    if (piece.size() > kBlock) {
+      std::fwrite(piece.data(), 1, piece.size(), out_);
+      return *this;
+    }
+    std::memcpy(block_.get(), piece.data(), piece.size());
+    used_ = piece.size();
+    return *this;
+  }
+  void flush() {
+    std::fwrite(block_.get(), 1, used_, out_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{64} * 1024;
+  std::FILE* out_;
+  std::unique_ptr<char[]> block_;  // NOLINT(modernize-avoid-c-arrays): left uncleared
+  std::size_t used_ = 0;
+};
+
+// A key as "%s" wrote it: to its first NUL byte, if it holds one.
+std::string_view cString(std::string_view key) { return key.substr(0, key.find('\0')); }
+
 // The line as it stands, control bytes written as \xHH so that the listing
-// stays one line per line; the bytes between them in one write each, where
-// a write for each byte was a fifth of the listing's instructions.
-void writeLineText(std::FILE* out, std::string_view line) {
+// stays one line per line.
+void putLineText(Listing& out, std::string_view line) {
   const std::string_view shown = line.substr(0, kShownChars);
   std::size_t run = 0;
   for (std::size_t at = 0; at < shown.size(); ++at) {
     const auto byte = static_cast<unsigned char>(shown[at]);
     if (byte < 0x20 && byte != '\t') {
-      std::fwrite(shown.data() + run, 1, at - run, out);
-      std::fprintf(out, "\\x%02X", byte);
+      out.put(shown.substr(run, at - run)).putHex(byte);
       run = at + 1;
     }
   }
-  std::fwrite(shown.data() + run, 1, shown.size() - run, out);
+  out.put(shown.substr(run));
   if (shown.size() < line.size()) {
-    std::fputs("...", out);
+    out.put("...");
   }
-  std::fputc('\n', out);
+  out.endLine();
 }
 
 // The members are in file order, so a search halves them: a search of
@@ -50,66 +122,63 @@ const JsonMember* memberAt(const PatchCheck& check, std::size_t offset) {
   return found == members.end() || found->keyOffset != offset ? nullptr : &*found;
 }
 
-void explainNoPair(std::FILE* out, std::string_view text, const PatchCheck& check,
+void explainNoPair(Listing& out, std::string_view text, const PatchCheck& check,
                    const ConverterLine& line) {
   const char first = line.offset < text.size() ? text[line.offset] : '\n';
   if (first == '\n' || line.offset == text.size()) {
-    std::fputs("nothing but white space\n", out);
+    out.put("nothing but white space").endLine();
     return;
   }
   if (first != '"') {
     const auto byte = static_cast<unsigned char>(first);
     if (byte < 0x20 || byte >= 0x7F) {
-      std::fprintf(out, "no pair: the line starts with the byte \\x%02X, not with a quote\n", byte);
+      out.put("no pair: the line starts with the byte ").putHex(byte).put(", not with a quote");
     } else {
-      // The commonest line of a listing, without printf: it was half of
-      // the instructions of the listing of 90,000 lines of numbers.
-      std::fputs("no pair: the line starts with '", out);
-      std::fputc(first, out);
-      std::fputs("', not with a quote\n", out);
+      out.put("no pair: the line starts with '").put(first).put("', not with a quote");
     }
+    out.endLine();
     return;
   }
   if (const JsonMember* member = memberAt(check, line.offset)) {
     if (member->kind != JsonKind::Number) {
-      const std::string_view kind = describeKind(member->kind);
-      std::fprintf(out, "no pair: %.*s is %.*s, not a number\n",
-                   static_cast<int>(member->rawKey.size()), member->rawKey.data(),
-                   static_cast<int>(kind.size()), kind.data());
+      out.put("no pair: ")
+          .put(member->rawKey)
+          .put(" is ")
+          .put(describeKind(member->kind))
+          .put(", not a number")
+          .endLine();
       return;
     }
   }
-  std::fputs("no pair: no key, colon and number from the line's start\n", out);
+  out.put("no pair: no key, colon and number from the line's start").endLine();
 }
 
 // The offset of the last line that sets each row: the converter keeps its
 // number.
 using LastLines = std::array<std::size_t, kMappingCount>;
 
-void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
+void explainLine(Listing& out, std::string_view text, const PatchCheck& check,
                  const LineIndex& lines, const LastLines& lastLines, const ConverterLine& line) {
   switch (line.meaning) {
     case LineMeaning::NoPair:
       explainNoPair(out, text, check, line);
       return;
     case LineMeaning::Ignored:
-      std::fprintf(out, "%s %s: passed over, the device has no such parameter\n",
-                   std::string(line.key).c_str(), formatNumber(line.number).c_str());
+      out.put(cString(line.key)).put(' ').put(formatNumber(line.number));
+      out.put(": passed over, the device has no such parameter").endLine();
       return;
     case LineMeaning::Unknown:
-      std::fprintf(out, "%s %s: unknown field, so the converter refuses the patch\n",
-                   std::string(line.key).c_str(), formatNumber(line.number).c_str());
+      out.put(cString(line.key)).put(' ').put(formatNumber(line.number));
+      out.put(": unknown field, so the converter refuses the patch").endLine();
       return;
     case LineMeaning::Known: {
+      out.put(cString(line.key)).put(' ').put(formatNumber(line.number));
       if (const std::size_t last = lastLines[line.row]; last != line.offset) {
-        std::fprintf(out, "%s %s: replaced by line %zu\n", std::string(line.key).c_str(),
-                     formatNumber(line.number).c_str(), lines.lineOf(last));
+        out.put(": replaced by line ").put(lines.lineOf(last)).endLine();
         return;
       }
       const MappingRow& row = mappings[line.row];
-      std::fprintf(out, "%s %s gives", std::string(line.key).c_str(),
-                   formatNumber(line.number).c_str());
-      writeRowLine(out, row, scaleValue(row.kind, row.low, row.high, line.number), "");
+      out.put(" gives").putRowLine(row, scaleValue(row.kind, row.low, row.high, line.number), "");
       return;
     }
   }
@@ -120,8 +189,7 @@ void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
 void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
                   const PatchCheck& check) {
   // The program writes from one thread, so the stream need not take its
-  // lock for each of the listing's many small writes: with it, the
-  // listing of 90,000 lines took 174 million instructions.
+  // lock for each write.
   __fsetlocking(out, FSETLOCKING_BYCALLER);
   const LineIndex& lines = check.lines;
   const auto& reading = check.converter.lines;
@@ -131,30 +199,29 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
       lastLines[line.row] = line.offset;
     }
   }
+  Listing listing(out);
   auto next = reading.begin();
   // A file that ends in a newline has no line after it.
   const std::size_t lineCount =
       !text.empty() && text.back() == '\n' ? lines.lineCount() - 1 : lines.lineCount();
+  std::size_t start = 0;
   for (std::size_t number = 1; number <= lineCount; ++number) {
-    const std::size_t start = lines.startOf(number);
+    // The lines one after another, each from past the last one's newline.
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::fwrite(path.data(), 1, path.size(), out);
-    char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
-    *digits = ':';
-    char* const numberEnd = std::to_chars(digits + 1, std::end(digits), number).ptr;
-    std::fwrite(digits, 1, static_cast<std::size_t>(numberEnd - digits), out);
-    std::fputs(": ", out);
-    writeLineText(out, text.substr(start, end - start));
-    std::fputs("    ", out);
+    listing.put(path).put(':').put(number).put(": ");
+    putLineText(listing, text.substr(start, end - start));
+    listing.put("    ");
     // Only a last line of white space with no newline gives the reader no
-    // window.
-    if (next == reading.end() || lines.lineOf(next->offset) != number) {
-      std::fputs("nothing but white space\n", out);
-      continue;
+    // window; a window on this line starts no further than its newline.
+    if (next == reading.end() || next->offset > end) {
+      listing.put("nothing but white space").endLine();
+    } else {
+      explainLine(listing, text, check, lines, lastLines, *next);
+      ++next;
     }
-    explainLine(out, text, check, lines, lastLines, *next);
-    ++next;
+    start = end + 1;
   }
+  listing.flush();
   const PatchValues& values = check.converter.values;
   if (check.converter.unknownFields != 0) {
     std::fprintf(out, "%.*s: %lld unknown field%s, so the converter writes no table\n",
