@@ -164,15 +164,15 @@ void explainLine(Listing& out, std::string_view text, const PatchCheck& check,
       explainNoPair(out, text, check, line);
       return;
     case LineMeaning::Ignored:
-      out.put(cString(line.key)).put(' ').put(formatNumber(line.number));
+      out.put(cString(line.keyIn(text))).put(' ').put(formatNumber(line.number));
       out.put(": passed over, the device has no such parameter").endLine();
       return;
     case LineMeaning::Unknown:
-      out.put(cString(line.key)).put(' ').put(formatNumber(line.number));
+      out.put(cString(line.keyIn(text))).put(' ').put(formatNumber(line.number));
       out.put(": unknown field, so the converter refuses the patch").endLine();
       return;
     case LineMeaning::Known: {
-      out.put(cString(line.key)).put(' ').put(formatNumber(line.number));
+      out.put(cString(line.keyIn(text))).put(' ').put(formatNumber(line.number));
       if (const std::size_t last = lastLines[line.row]; last != line.offset) {
         out.put(": replaced by line ").put(lines.lineOf(last)).endLine();
         return;

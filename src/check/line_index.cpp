@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "byte_masks.h"
+
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -66,13 +68,29 @@ std::size_t wideCharacterWidth(std::string_view text, std::size_t at) {
   return wide ? 2 : 1;
 }
 
+// The newlines in `text`, sixteen bytes at a time: std::count, a byte at a
+// time, cost two instructions a byte, 100 million on 50 MB.
+std::size_t newlineCount(std::string_view text) {
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (; at + 16 <= text.size(); at += 16) {
+    count += static_cast<std::size_t>(__builtin_popcount(newlineMask(text.data() + at)));
+  }
+  return count + static_cast<std::size_t>(
+                     std::count(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), '\n'));
+}
+
 }  // namespace
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
   // Newlines found with memchr and no width worked out here: measuring each
   // byte as the index was built was a ninth of the time the checker took on
   // 50 MB of findings, and made it slower than `jq empty` on them. The
-  // widths at the checkpoints come when a column first needs them.
+  // widths at the checkpoints come when a column first needs them. The
+  // newlines are counted first, so that the starts take their room once:
+  // grown by doubling, they held up to twice that, and three times while
+  // they moved, 1.9 MB of the 15.4 MB that 1 MB of three-byte lines took.
+  starts_.reserve(newlineCount(text) + 1);
   starts_.push_back(0);
   for (const char* at = text.data(); at != nullptr;) {
     const auto rest = static_cast<std::size_t>(text.data() + text.size() - at);

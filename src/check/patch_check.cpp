@@ -42,10 +42,9 @@ ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
                        line.offset = reader.offsetOf(window.data());
                        line.meaning = meaning;
                        if (meaning != LineMeaning::NoPair) {
-                         // The window starts at the key's opening quote.
-                         line.key = text.substr(line.offset + 1, pair.key.size());
+                         line.keySize = static_cast<std::uint16_t>(pair.key.size());
                          line.number = pair.number;
-                         line.row = static_cast<std::uint32_t>(row);
+                         line.row = static_cast<std::uint16_t>(row);
                        }
                        reading.lines.push_back(line);
                      });
@@ -352,8 +351,9 @@ class Checker {
     switch (line.meaning) {
       case LineMeaning::Unknown:
         add(line.offset, Rule::UnknownField,
-            "unknown field " + quoted(line.key) + ": the converter refuses the whole patch" +
-                unknownFieldHint(line.offset, line.key));
+            "unknown field " + quoted(line.keyIn(text_)) +
+                ": the converter refuses the whole patch" +
+                unknownFieldHint(line.offset, line.keyIn(text_)));
         return;
       case LineMeaning::Known:
         checkRange(line);
@@ -405,7 +405,7 @@ class Checker {
     }
     const std::string byte = std::to_string(scaleValue(row.kind, row.low, row.high, line.number));
     const std::string_view written = writtenNumber(line);
-    const std::string named = std::string(line.key) + " " + std::string(written);
+    const std::string named = std::string(line.keyIn(text_)) + " " + std::string(written);
     if (std::isnan(line.number)) {
       add(numberOffset(line), Rule::NonFinite,
           named + " is no number that a law can scale, so the device gets " + byte);
@@ -452,7 +452,7 @@ class Checker {
     }
     add(start, Rule::CutShort,
         "the converter reads only " + quoted(text_.substr(start, limit - start)) + " of " +
-            std::string(line.key) + "'s " + quoted(text_.substr(start, end - start)) +
+            std::string(line.keyIn(text_)) + "'s " + quoted(text_.substr(start, end - start)) +
             ": the number runs past the " + std::to_string(kMaxScanChars) +
             " characters of its line that count");
   }
@@ -465,7 +465,7 @@ class Checker {
   // Where the number of a pair line starts: after the key's closing quote,
   // white space, the colon and white space, as the scan read them.
   [[nodiscard]] std::size_t numberOffset(const ConverterLine& line) const {
-    std::size_t at = line.offset + line.key.size() + 2;
+    std::size_t at = line.offset + line.keySize + 2;
     while (at < text_.size() && (isScanSpace(text_[at]) || text_[at] == ':')) {
       ++at;
     }
@@ -709,8 +709,10 @@ class Checker {
     // One string grown in place: the sum of six temporaries was a sixth of
     // the instructions on 5 MB of such lines (callgrind).
     std::string text;
-    text.reserve(kNestedTextRoom + line.key.size());
-    text.append("the converter takes ").append(line.key).append(" from inside a nested value; ");
+    text.reserve(kNestedTextRoom + line.keySize);
+    text.append("the converter takes ")
+        .append(line.keyIn(text_))
+        .append(" from inside a nested value; ");
     appendRelationToTopLevel(text, line, topLevelLines_[line.row]);
     add(line.offset, Rule::Nested, std::move(text));
   }

@@ -13,6 +13,8 @@
 #include "check/json_reading.h"
 #include "check/line_index.h"
 #include "check/rules.h"
+#include "line_format.h"
+#include "params/mapping_table.h"
 #include "patch_reader.h"
 #include "patch_values.h"
 
@@ -30,14 +32,24 @@ struct Finding {
 };
 
 // What the converter made of one window, as its reader gave it.
-// 40 bytes, kept for every line of the patch.
+// 24 bytes, kept for every line of the patch: with a view of its key, 40
+// were 36 bytes for each 11 of a patch of short lines beyond the text.
 struct ConverterLine {
   std::size_t offset = 0;  // of the window's first byte
-  std::string_view key;    // for a pair: a view into the text checked
   double number = 0.0;
-  std::uint32_t row = 0;  // for a Known pair
+  std::uint16_t row = 0;      // for a Known pair
+  std::uint16_t keySize = 0;  // for a pair: its key's, which a window holds
   LineMeaning meaning = LineMeaning::NoPair;
+
+  // For a pair, its key in `text`, the text checked: the window starts at
+  // the key's opening quote.
+  [[nodiscard]] std::string_view keyIn(std::string_view text) const {
+    return text.substr(offset + 1, keySize);
+  }
 };
+static_assert(sizeof(ConverterLine) == 24, "a window takes 24 bytes");
+static_assert(kMaxScanChars <= 0xFFFF && kMappingCount <= 0xFFFF,
+              "a window's key and a row fit in 16 bits");
 
 struct ConverterReading {
   std::vector<ConverterLine> lines;
