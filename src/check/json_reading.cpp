@@ -417,11 +417,15 @@ void smoothOver(std::string& json, std::size_t at) {
 
 // A copy of `text` to `nul`, put out of the parser's way, to read in place.
 std::string placedCopy(std::string_view text, std::size_t base, std::size_t nul) {
-  std::string json(text.substr(0, nul));
   // The UTF-8 check takes a sequence's three bytes after its first before
   // it looks at them, past the NUL that ends the text when the sequence
-  // is cut short; they land on these.
-  json.append(3, '\0');
+  // is cut short; they land on these. Their room is taken with the copy's:
+  // appended after it, they moved the copy into twice its room, 1 MB more
+  // to clear and copy for a 1 MB patch.
+  constexpr std::size_t kPastEnd = 3;
+  std::string json;
+  json.reserve(nul + kPastEnd);
+  json.append(text.substr(0, nul)).append(kPastEnd, '\0');
   smoothOver(json, base);
   return json;
 }
