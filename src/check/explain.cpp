@@ -200,7 +200,10 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
     }
   }
   Listing listing(out);
+  // The windows with a pair and those without, taken in turn by offset.
   auto next = reading.begin();
+  const auto& noPairs = check.converter.noPairWindows;
+  auto nextNoPair = noPairs.begin();
   // A file that ends in a newline has no line after it.
   const std::size_t lineCount =
       !text.empty() && text.back() == '\n' ? lines.lineCount() - 1 : lines.lineCount();
@@ -213,11 +216,18 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
     listing.put("    ");
     // Only a last line of white space with no newline gives the reader no
     // window; a window on this line starts no further than its newline.
-    if (next == reading.end() || next->offset > end) {
-      listing.put("nothing but white space").endLine();
-    } else {
+    const bool pairNext =
+        next != reading.end() && (nextNoPair == noPairs.end() || next->offset < *nextNoPair);
+    if (pairNext && next->offset <= end) {
       explainLine(listing, text, check, lines, lastLines, *next);
       ++next;
+    } else if (!pairNext && nextNoPair != noPairs.end() && *nextNoPair <= end) {
+      ConverterLine window;
+      window.offset = *nextNoPair;
+      explainNoPair(listing, text, check, window);
+      ++nextNoPair;
+    } else {
+      listing.put("nothing but white space").endLine();
     }
     start = end + 1;
   }

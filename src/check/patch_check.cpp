@@ -25,7 +25,10 @@ namespace {
 // The reader gives a window for each line, so `lineCount` windows at most.
 ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
   ConverterReading reading;
+  // Room for every line in both: what is not filled is never touched, so
+  // it takes no memory.
   reading.lines.reserve(lineCount);
+  reading.noPairWindows.reserve(lineCount);
   // fmemopen wants a writable buffer even to read; "r" never writes to it.
   static char empty = '\0';
   char* bytes = text.empty() ? &empty : const_cast<char*>(text.data());  // NOLINT
@@ -38,14 +41,17 @@ ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
       readPatchLines(reader, reading.values,
                      [&reader, &reading, text](std::string_view window, const ScannedPair& pair,
                                                LineMeaning meaning, std::size_t row) {
-                       ConverterLine line;
-                       line.offset = reader.offsetOf(window.data());
-                       line.meaning = meaning;
-                       if (meaning != LineMeaning::NoPair) {
-                         line.keySize = static_cast<std::uint16_t>(pair.key.size());
-                         line.number = pair.number;
-                         line.row = static_cast<std::uint16_t>(row);
+                       const std::size_t offset = reader.offsetOf(window.data());
+                       if (meaning == LineMeaning::NoPair) {
+                         reading.noPairWindows.push_back(offset);
+                         return;
                        }
+                       ConverterLine line;
+                       line.offset = offset;
+                       line.meaning = meaning;
+                       line.keySize = static_cast<std::uint16_t>(pair.key.size());
+                       line.number = pair.number;
+                       line.row = static_cast<std::uint16_t>(row);
                        reading.lines.push_back(line);
                      });
   std::fclose(stream);
@@ -181,9 +187,7 @@ class Checker {
   // its line: no member's key stands where it does.
   void run(const FindingSink& sink) {
     sink_ = &sink;
-    anyPair_ =
-        std::any_of(converter_.lines.begin(), converter_.lines.end(),
-                    [](const ConverterLine& line) { return line.meaning != LineMeaning::NoPair; });
+    anyPair_ = !converter_.lines.empty();
     std::vector<Finding> whole = findWhole();
     if (json_.parsed) {
       findTopLevelLines();
@@ -504,21 +508,31 @@ class Checker {
     const auto found = std::lower_bound(
         converter_.lines.begin(), converter_.lines.end(), offset,
         [](const ConverterLine& line, std::size_t at) { return line.offset < at; });
-    return found != converter_.lines.end() && found->offset == offset &&
-           found->meaning != LineMeaning::NoPair;
+    return found != converter_.lines.end() && found->offset == offset;
   }
 
   // The converter's window on the line of `offset`, if any began there.
-  [[nodiscard]] const ConverterLine* converterLineOn(std::size_t offset) const {
+  // The first of the windows with a pair and those without.
+  [[nodiscard]] std::optional<ConverterLine> converterLineOn(std::size_t offset) const {
     const std::size_t line = lines_.lineOf(offset);
     const std::size_t start = lines_.startOf(line);
-    const auto found = std::lower_bound(
+    std::optional<ConverterLine> first;
+    const auto pair = std::lower_bound(
         converter_.lines.begin(), converter_.lines.end(), start,
         [](const ConverterLine& each, std::size_t at) { return each.offset < at; });
-    if (found == converter_.lines.end() || lines_.lineOf(found->offset) != line) {
-      return nullptr;
+    if (pair != converter_.lines.end()) {
+      first = *pair;
     }
-    return &*found;
+    const auto& noPairs = converter_.noPairWindows;
+    const auto noPair = std::lower_bound(noPairs.begin(), noPairs.end(), start);
+    if (noPair != noPairs.end() && (!first || *noPair < first->offset)) {
+      first = ConverterLine{};
+      first->offset = *noPair;
+    }
+    if (!first || lines_.lineOf(first->offset) != line) {
+      return std::nullopt;
+    }
+    return first;
   }
 
   // Keys are compared as JSON means them: "osc0\u005fgain" comes again
@@ -640,8 +654,8 @@ class Checker {
 
   [[nodiscard]] std::string whyUnseen(std::size_t index) const {
     const JsonMember& member = json_.members[index];
-    const ConverterLine* line = converterLineOn(member.keyOffset);
-    if (line == nullptr || member.keyOffset - line->offset >= kMaxScanChars) {
+    const std::optional<ConverterLine> line = converterLineOn(member.keyOffset);
+    if (!line || member.keyOffset - line->offset >= kMaxScanChars) {
       return "it stands past the " + std::to_string(kMaxScanChars) +
              " characters of its line that count";
     }

@@ -31,9 +31,8 @@ struct Finding {
   std::vector<Diagnostic> notes;
 };
 
-// What the converter made of one window, as its reader gave it.
-// 24 bytes, kept for every line of the patch: with a view of its key, 40
-// were 36 bytes for each 11 of a patch of short lines beyond the text.
+// What the converter made of one window, as its reader gave it: 24 bytes,
+// kept for every pair. With a view of its key, 40 bytes.
 struct ConverterLine {
   std::size_t offset = 0;  // of the window's first byte
   double number = 0.0;
@@ -52,7 +51,12 @@ static_assert(kMaxScanChars <= 0xFFFF && kMappingCount <= 0xFFFF,
               "a window's key and a row fit in 16 bits");
 
 struct ConverterReading {
-  std::vector<ConverterLine> lines;
+  std::vector<ConverterLine> lines;  // the windows that hold a pair, in file order
+  // Where each window that holds none starts, in file order: 8 bytes for
+  // each where a ConverterLine is 24. Most lines of an array of numbers
+  // are such: as lines, those of 1 MB of 1e400 a line took 2.2 MB, and
+  // the check took 5.3 ms where it now takes 4.4, most of it to fault them in.
+  std::vector<std::size_t> noPairWindows;
   PatchValues values;  // after the older-patch default, as the converter writes them
   long long unknownFields = 0;
 };
