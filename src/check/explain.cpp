@@ -202,8 +202,8 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
   Listing listing(out);
   // The windows with a pair and those without, taken in turn by offset.
   auto next = reading.begin();
-  const auto& noPairs = check.converter.noPairWindows;
-  auto nextNoPair = noPairs.begin();
+  const OffsetList& noPairs = check.converter.noPairWindows;
+  std::size_t nextNoPair = 0;
   // A file that ends in a newline has no line after it.
   const std::size_t lineCount =
       !text.empty() && text.back() == '\n' ? lines.lineCount() - 1 : lines.lineCount();
@@ -216,14 +216,15 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
     listing.put("    ");
     // Only a last line of white space with no newline gives the reader no
     // window; a window on this line starts no further than its newline.
+    const bool noPairLeft = nextNoPair < noPairs.size();
     const bool pairNext =
-        next != reading.end() && (nextNoPair == noPairs.end() || next->offset < *nextNoPair);
+        next != reading.end() && (!noPairLeft || next->offset < noPairs[nextNoPair]);
     if (pairNext && next->offset <= end) {
       explainLine(listing, text, check, lines, lastLines, *next);
       ++next;
-    } else if (!pairNext && nextNoPair != noPairs.end() && *nextNoPair <= end) {
+    } else if (!pairNext && noPairLeft && noPairs[nextNoPair] <= end) {
       ConverterLine window;
-      window.offset = *nextNoPair;
+      window.offset = noPairs[nextNoPair];
       explainNoPair(listing, text, check, window);
       ++nextNoPair;
     } else {

@@ -82,7 +82,7 @@ std::size_t newlineCount(std::string_view text) {
 
 }  // namespace
 
-LineIndex::LineIndex(std::string_view text) : text_(text) {
+LineIndex::LineIndex(std::string_view text) : text_(text), starts_(text.size()) {
   // Newlines found with memchr and no width worked out here: measuring each
   // byte as the index was built was a ninth of the time the checker took on
   // 50 MB of findings, and made it slower than `jq empty` on them. The
@@ -150,11 +150,9 @@ std::size_t LineIndex::lineOf(std::size_t offset) const {
   // of all lines, each time a note sent the reports back to the top of the
   // file, was a twelfth of the instructions on 5 MB of findings.
   const std::size_t block = std::min(offset / kCheckpoint, blockLines_.size() - 1);
-  const auto first = starts_.begin() + static_cast<std::ptrdiff_t>(blockLines_[block]);
-  const auto last = block + 1 < blockLines_.size()
-                        ? starts_.begin() + static_cast<std::ptrdiff_t>(blockLines_[block + 1] + 1)
-                        : starts_.end();
-  return static_cast<std::size_t>(std::upper_bound(first, last, offset) - starts_.begin());
+  const std::size_t last =
+      block + 1 < blockLines_.size() ? blockLines_[block + 1] + 1 : starts_.size();
+  return starts_.upperBound(blockLines_[block], last, offset);
 }
 
 std::size_t LineIndex::columnOf(std::size_t offset) const {

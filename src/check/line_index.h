@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/offset_list.h"
+
 // Line and column, from 1, of a byte offset, as GNU tools count them: lines
 // by newline; columns in display columns, each character one (a byte that
 // continues a UTF-8 sequence none) and a wide one, such as a CJK character,
@@ -26,7 +28,7 @@ class LineIndex {
   [[nodiscard]] std::size_t checkpointWidth(std::size_t checkpoint) const;
 
   std::string_view text_;
-  std::vector<std::size_t> starts_;
+  OffsetList starts_;  // of every line
   // The width of each line before every kCheckpoint-th byte of the text, so
   // that a column in a line of megabytes costs no more than that many bytes;
   // filled as far as columns have asked.

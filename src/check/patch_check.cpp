@@ -28,6 +28,7 @@ ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
   // Room for every line in both: what is not filled is never touched, so
   // it takes no memory.
   reading.lines.reserve(lineCount);
+  reading.noPairWindows = OffsetList(text.size());
   reading.noPairWindows.reserve(lineCount);
   // fmemopen wants a writable buffer even to read; "r" never writes to it.
   static char empty = '\0';
@@ -523,11 +524,11 @@ class Checker {
     if (pair != converter_.lines.end()) {
       first = *pair;
     }
-    const auto& noPairs = converter_.noPairWindows;
-    const auto noPair = std::lower_bound(noPairs.begin(), noPairs.end(), start);
-    if (noPair != noPairs.end() && (!first || *noPair < first->offset)) {
+    const OffsetList& noPairs = converter_.noPairWindows;
+    const std::size_t noPair = noPairs.lowerBound(start);
+    if (noPair != noPairs.size() && (!first || noPairs[noPair] < first->offset)) {
       first = ConverterLine{};
-      first->offset = *noPair;
+      first->offset = noPairs[noPair];
     }
     if (!first || lines_.lineOf(first->offset) != line) {
       return std::nullopt;

@@ -12,6 +12,7 @@
 
 #include "check/json_reading.h"
 #include "check/line_index.h"
+#include "check/offset_list.h"
 #include "check/rules.h"
 #include "line_format.h"
 #include "params/mapping_table.h"
@@ -56,7 +57,7 @@ struct ConverterReading {
   // each where a ConverterLine is 24. Most lines of an array of numbers
   // are such: as lines, those of 1 MB of 1e400 a line took 2.2 MB, and
   // the check took 5.3 ms where it now takes 4.4, most of it to fault them in.
-  std::vector<std::size_t> noPairWindows;
+  OffsetList noPairWindows;
   PatchValues values;  // after the older-patch default, as the converter writes them
   long long unknownFields = 0;
 };
