@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "byte_masks.h"
@@ -68,13 +69,27 @@ std::size_t wideCharacterWidth(std::string_view text, std::size_t at) {
   return wide ? 2 : 1;
 }
 
+// The bits set in a mask of sixteen bytes. Without the processor's own
+// instruction, which x86-64 at large lacks, __builtin_popcount is a call of
+// some twenty instructions.
+std::size_t bitsSet(std::uint32_t mask) {
+  static constexpr std::array<std::uint8_t, 256> kBits = [] {
+    std::array<std::uint8_t, 256> bits{};
+    for (std::size_t byte = 1; byte < bits.size(); ++byte) {
+      bits[byte] = static_cast<std::uint8_t>(bits[byte / 2] + (byte & 1U));
+    }
+    return bits;
+  }();
+  return std::size_t{kBits[mask & 0xFFU]} + kBits[(mask >> 8U) & 0xFFU];
+}
+
 // The newlines in `text`, sixteen bytes at a time: std::count, a byte at a
 // time, cost two instructions a byte, 100 million on 50 MB.
 std::size_t newlineCount(std::string_view text) {
   std::size_t count = 0;
   std::size_t at = 0;
   for (; at + 16 <= text.size(); at += 16) {
-    count += static_cast<std::size_t>(__builtin_popcount(newlineMask(text.data() + at)));
+    count += bitsSet(newlineMask(text.data() + at));
   }
   return count + static_cast<std::size_t>(
                      std::count(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), '\n'));
@@ -83,32 +98,37 @@ std::size_t newlineCount(std::string_view text) {
 }  // namespace
 
 LineIndex::LineIndex(std::string_view text) : text_(text), starts_(text.size()) {
-  // Newlines found with memchr and no width worked out here: measuring each
-  // byte as the index was built was a ninth of the time the checker took on
-  // 50 MB of findings, and made it slower than `jq empty` on them. The
-  // widths at the checkpoints come when a column first needs them. The
+  // No width worked out here: measuring each byte as the index was built
+  // was a ninth of the time the checker took on 50 MB of findings, and made
+  // it slower than `jq empty` on them. The widths at the checkpoints come
+  // when a column first needs them. The
   // newlines are counted first, so that the starts take their room once:
   // grown by doubling, they held up to twice that, and three times while
   // they moved, 1.9 MB of the 15.4 MB that 1 MB of three-byte lines took.
   starts_.reserve(newlineCount(text) + 1);
   starts_.push_back(0);
-  for (const char* at = text.data(); at != nullptr;) {
-    const auto rest = static_cast<std::size_t>(text.data() + text.size() - at);
-    at = static_cast<const char*>(std::memchr(at, '\n', rest));
-    if (at != nullptr) {
-      ++at;
-      starts_.push_back(static_cast<std::size_t>(at - text.data()));
+  // Sixteen bytes at a time, each newline by its bit; the line of each
+  // checkpoint is the count of newlines before it. With memchr for each
+  // newline and the checkpoints' lines found afterwards, the index of 1 MB
+  // of 1e400 a line took 6.3 million instructions, now 3.0 (callgrind).
+  blockLines_.reserve(text.size() / kCheckpoint + 1);
+  const auto addNewline = [this](std::size_t at) { starts_.push_back(at + 1); };
+  std::size_t at = 0;
+  for (std::size_t block = 0; block <= text.size(); block += kCheckpoint) {
+    blockLines_.push_back(starts_.size() - 1);
+    const std::size_t blockEnd = std::min(block + kCheckpoint, text.size());
+    for (; at + 16 <= blockEnd; at += 16) {
+      for (std::uint32_t mask = newlineMask(text.data() + at); mask != 0; mask &= mask - 1) {
+        addNewline(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+      }
+    }
+    for (; at < blockEnd; ++at) {
+      if (text[at] == '\n') {
+        addNewline(at);
+      }
     }
   }
   checkpoints_.push_back(0);
-  blockLines_.reserve(text.size() / kCheckpoint + 1);
-  std::size_t line = 0;
-  for (std::size_t at = 0; at <= text.size(); at += kCheckpoint) {
-    while (line + 1 < starts_.size() && starts_[line + 1] <= at) {
-      ++line;
-    }
-    blockLines_.push_back(line);
-  }
 }
 
 std::size_t LineIndex::checkpointWidth(std::size_t checkpoint) const {
