@@ -220,7 +220,7 @@ const char* severityName(Severity severity) {
   return "note";
 }
 
-// The reports, gathered and written a megabyte at a time: one fprintf for
+// The reports, gathered and written a block at a time: one fprintf for
 // each was 35 % of a run over a 10 MB patch with a finding on every line.
 std::string& pendingReports() {
   static std::string reports;
@@ -233,7 +233,10 @@ void writeReports() {
   reports.clear();
 }
 
-constexpr std::size_t kReportBlock = std::size_t{1} << 20U;
+// 64 KiB, the size of standard error's buffer: gathered a megabyte at a
+// time, the reports grew their string to 2 MB, 1.9 of the 10.9 MB that the
+// check of 1 MB of minified members, each of them reported, took at most.
+constexpr std::size_t kReportBlock = std::size_t{64} << 10U;
 
 // Every report ends here, after its place and a colon: the severity, the
 // text, and for all but a note that follows another report, the name of its
