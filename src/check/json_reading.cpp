@@ -359,10 +359,14 @@ std::size_t smoothNumber(std::string& json, std::size_t start) {
     return std::max(shape.end, start + 1);
   }
   const std::size_t first = json[start] == '-' ? start + 1 : start;
-  std::fill(json.begin() + static_cast<std::ptrdiff_t>(first),
-            json.begin() + static_cast<std::ptrdiff_t>(shape.end), '0');
   json[first] = '1';
   json[first + 1] = 'e';
+  // A byte at a time: the few bytes of an exponent such as 400 cost a call
+  // of memset each, 2.3 million instructions on 90,000 of 1e400, where the
+  // loop takes 0.7 (callgrind).
+  for (std::size_t at = first + 2; at < shape.end; ++at) {
+    json[at] = '0';
+  }
   return shape.end;
 }
 
