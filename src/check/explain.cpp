@@ -216,6 +216,22 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
     listing.put("    ");
     // Only a last line of white space with no newline gives the reader no
     // window; a window on this line starts no further than its newline.
+    if (check.converter.windowsByLine) {
+      // The window of each line from its start, and after the first
+      // windowCount lines none.
+      if (number > check.converter.windowCount) {
+        listing.put("nothing but white space").endLine();
+      } else if (next != reading.end() && next->offset <= end) {
+        explainLine(listing, text, check, lines, lastLines, *next);
+        ++next;
+      } else {
+        ConverterLine window;
+        window.offset = windowStart(text, start);
+        explainNoPair(listing, text, check, window);
+      }
+      start = end + 1;
+      continue;
+    }
     const bool noPairLeft = nextNoPair < noPairs.size();
     const bool pairNext =
         next != reading.end() && (!noPairLeft || next->offset < noPairs[nextNoPair]);

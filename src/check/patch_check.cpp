@@ -23,13 +23,81 @@ namespace {
 
 // The converter's reading of `text`, by the library's own loop.
 // The reader gives a window for each line, so `lineCount` windows at most.
-ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
+// Whether `offset` stands on the line `line` of `lines`, from 0.
+bool isOnLine(const LineIndex& lines, std::size_t line, std::size_t offset) {
+  return lines.startOf(line + 1) <= offset &&
+         (line + 1 == lines.lineCount() || offset < lines.startOf(line + 2));
+}
+
+// Follows the reader's windows line by line, while each stands where
+// windowStart puts it, one a line. The line's bounds move along with the
+// windows: looked up anew for each, with the window's start worked out
+// whole, the check of its place cost 110 instructions a line, now 50.
+class WindowsByLine {
+ public:
+  WindowsByLine(std::string_view text, const LineIndex& lines)
+      : text_(text), lines_(lines), end_(nextStart()) {}
+
+  // Whether the next window, at `offset`, stands so.
+  bool holds(std::size_t offset, bool noPair) {
+    const std::size_t start = start_;
+    start_ = end_;
+    ++line_;
+    end_ = nextStart();
+    return offset >= start && offset < start_ && (!noPair || isWindowStart(start, offset));
+  }
+
+ private:
+  // The start of the line after line_, from 0, or past every offset.
+  [[nodiscard]] std::size_t nextStart() const {
+    return line_ + 1 < lines_.lineCount() ? lines_.startOf(line_ + 2)
+                                          : static_cast<std::size_t>(-1);
+  }
+
+  // Whether windowStart(text_, start) is `offset`.
+  [[nodiscard]] bool isWindowStart(std::size_t start, std::size_t offset) const {
+    // Mostly spaces, which the first loop passes at a few instructions each.
+    while (start < offset && text_[start] == ' ') {
+      ++start;
+    }
+    for (std::size_t at = start; at < offset; ++at) {
+      if (text_[at] == '\n' || !isScanSpace(text_[at])) {
+        return false;
+      }
+    }
+    return offset == text_.size() || text_[offset] == '\n' || !isScanSpace(text_[offset]);
+  }
+
+  std::string_view text_;
+  const LineIndex& lines_;
+  std::size_t line_ = 0;  // the windows followed, so the line of the next
+  std::size_t start_ = 0;
+  std::size_t end_;
+};
+
+// Gives up telling the windows by the lines, at the window of line `line`,
+// from 0, which stands elsewhere: the windows without a pair before it are
+// put in noPairWindows, each line before it having had one window.
+void keepWindowsApart(ConverterReading& reading, std::string_view text, const LineIndex& lines,
+                      std::size_t line) {
+  reading.windowsByLine = false;
+  reading.noPairWindows.reserve(lines.lineCount());
+  std::size_t pair = 0;
+  for (std::size_t before = 0; before < line; ++before) {
+    if (pair < reading.lines.size() && isOnLine(lines, before, reading.lines[pair].offset)) {
+      ++pair;
+    } else {
+      reading.noPairWindows.push_back(windowStart(text, lines.startOf(before + 1)));
+    }
+  }
+}
+
+ConverterReading readAsConverter(std::string_view text, const LineIndex& lines) {
   ConverterReading reading;
   // Room for every line in both: what is not filled is never touched, so
   // it takes no memory.
-  reading.lines.reserve(lineCount);
+  reading.lines.reserve(lines.lineCount());
   reading.noPairWindows = OffsetList(text.size());
-  reading.noPairWindows.reserve(lineCount);
   // fmemopen wants a writable buffer even to read; "r" never writes to it.
   static char empty = '\0';
   char* bytes = text.empty() ? &empty : const_cast<char*>(text.data());  // NOLINT
@@ -38,23 +106,30 @@ ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
     return reading;  // only with no memory left, when nothing can be told
   }
   LineReader reader(stream);
-  reading.unknownFields =
-      readPatchLines(reader, reading.values,
-                     [&reader, &reading, text](std::string_view window, const ScannedPair& pair,
-                                               LineMeaning meaning, std::size_t row) {
-                       const std::size_t offset = reader.offsetOf(window.data());
-                       if (meaning == LineMeaning::NoPair) {
-                         reading.noPairWindows.push_back(offset);
-                         return;
-                       }
-                       ConverterLine line;
-                       line.offset = offset;
-                       line.meaning = meaning;
-                       line.keySize = static_cast<std::uint16_t>(pair.key.size());
-                       line.number = pair.number;
-                       line.row = static_cast<std::uint16_t>(row);
-                       reading.lines.push_back(line);
-                     });
+  WindowsByLine byLine(text, lines);
+  reading.unknownFields = readPatchLines(
+      reader, reading.values,
+      [&reader, &reading, text, &lines, &byLine](std::string_view window, const ScannedPair& pair,
+                                                 LineMeaning meaning, std::size_t row) {
+        const std::size_t offset = reader.offsetOf(window.data());
+        const std::size_t windowLine = reading.windowCount++;
+        if (reading.windowsByLine && !byLine.holds(offset, meaning == LineMeaning::NoPair)) {
+          keepWindowsApart(reading, text, lines, windowLine);
+        }
+        if (meaning == LineMeaning::NoPair) {
+          if (!reading.windowsByLine) {
+            reading.noPairWindows.push_back(offset);
+          }
+          return;
+        }
+        ConverterLine line;
+        line.offset = offset;
+        line.meaning = meaning;
+        line.keySize = static_cast<std::uint16_t>(pair.key.size());
+        line.number = pair.number;
+        line.row = static_cast<std::uint16_t>(row);
+        reading.lines.push_back(line);
+      });
   std::fclose(stream);
   if (reading.unknownFields == 0) {
     applyLevelSourceDefault(reading.values);
@@ -517,6 +592,20 @@ class Checker {
   [[nodiscard]] std::optional<ConverterLine> converterLineOn(std::size_t offset) const {
     const std::size_t line = lines_.lineOf(offset);
     const std::size_t start = lines_.startOf(line);
+    if (converter_.windowsByLine) {
+      if (line > converter_.windowCount) {
+        return std::nullopt;
+      }
+      const auto pair = std::lower_bound(
+          converter_.lines.begin(), converter_.lines.end(), start,
+          [](const ConverterLine& each, std::size_t at) { return each.offset < at; });
+      if (pair != converter_.lines.end() && lines_.lineOf(pair->offset) == line) {
+        return *pair;
+      }
+      ConverterLine window;
+      window.offset = windowStart(text_, start);
+      return window;
+    }
     std::optional<ConverterLine> first;
     const auto pair = std::lower_bound(
         converter_.lines.begin(), converter_.lines.end(), start,
@@ -779,12 +868,20 @@ class Checker {
 
 }  // namespace
 
+std::size_t windowStart(std::string_view text, std::size_t lineStart) {
+  std::size_t at = lineStart;
+  while (at < text.size() && text[at] != '\n' && isScanSpace(text[at])) {
+    ++at;
+  }
+  return at;
+}
+
 void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink) {
   // The JSON reading first: its copy of the text is gone before the
   // converter's reading takes its room.
   check.lines = LineIndex(text);
   check.json = readJson(text);
-  check.converter = readAsConverter(text, check.lines.lineCount());
+  check.converter = readAsConverter(text, check.lines);
   Checker(text, check).run(sink);
 }
 

@@ -53,14 +53,27 @@ static_assert(kMaxScanChars <= 0xFFFF && kMappingCount <= 0xFFFF,
 
 struct ConverterReading {
   std::vector<ConverterLine> lines;  // the windows that hold a pair, in file order
-  // Where each window that holds none starts, in file order: 8 bytes for
-  // each where a ConverterLine is 24. Most lines of an array of numbers
-  // are such: as lines, those of 1 MB of 1e400 a line took 2.2 MB, and
-  // the check took 5.3 ms where it now takes 4.4, most of it to fault them in.
+  // The reader gives each line one window, from the line's first byte that
+  // is no white space, and the last line none when it is only that: then
+  // the windows of the first windowCount lines are all told by the lines
+  // alone, each where windowStart puts it, and a window that holds no
+  // pair takes no memory. Most lines of an array of numbers are such: as
+  // ConverterLines, those of 1 MB of 1e400 a line took 2.2 MB, and the
+  // check 5.3 ms where it took 4.4 with their offsets alone; without them,
+  // it faults in 697 pages, not 784, and 1 MB of three-byte lines peaks at
+  // 5.2 MB, not 5.7. Should a window stand elsewhere, noPairWindows holds
+  // where each window without a pair starts, in file order, instead.
+  bool windowsByLine = true;
+  std::size_t windowCount = 0;
   OffsetList noPairWindows;
   PatchValues values;  // after the older-patch default, as the converter writes them
   long long unknownFields = 0;
 };
+
+// Where the converter's reader starts the window of the line that starts
+// at `lineStart` in `text`: at its first byte that is no white space, or at
+// its newline.
+std::size_t windowStart(std::string_view text, std::size_t lineStart);
 
 struct PatchCheck {
   ConverterReading converter;
