@@ -237,8 +237,8 @@ class Checker {
         lines_(check.lines),
         converter_(check.converter),
         json_(check.json),
-        lastMembers_(check.json.members),
-        kept_(keptMembers(check.json.members)) {
+        kept_(keptMembers(check.json.members)),
+        lastMembers_(check.json.members) {
     for (const ConverterLine& line : converter_.lines) {
       if (line.meaning == LineMeaning::Known) {
         keptLines_[line.row] = &line;
@@ -851,8 +851,11 @@ class Checker {
   const LineIndex& lines_;
   const ConverterReading& converter_;
   const JsonReading& json_;
-  LastMembers lastMembers_;
   std::vector<bool> kept_;  // whether a JSON reader keeps each member
+  // After kept_, whose own table is gone by then: made first, it stood
+  // beside that one, and the check of 20 MB of minified members peaked at
+  // 159 MB, not 145.
+  LastMembers lastMembers_;
   // The line whose number the converter keeps for each row: its last.
   std::array<const ConverterLine*, kMappingCount> keptLines_{};
   // Where a carriage return stands that no newline follows, in order.
