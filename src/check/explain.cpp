@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -184,6 +185,58 @@ void explainLine(Listing& out, std::string_view text, const PatchCheck& check,
   }
 }
 
+// The converter's windows, line by line in file order.
+class WindowsInTurn {
+ public:
+  WindowsInTurn(std::string_view text, const ConverterReading& reading)
+      : text_(text), reading_(reading) {}
+
+  // The window on line `number`, which runs from `start` to its newline or
+  // the end of the text at `end`, if it has one. Only a last line of white
+  // space with no newline gives the reader no window; a window on a line
+  // starts no further than its newline.
+  std::optional<ConverterLine> on(std::size_t number, std::size_t start, std::size_t end) {
+    return reading_.windowsByLine ? byLine(number, start, end) : apart(end);
+  }
+
+ private:
+  // The window of each line from its start, and after the first
+  // windowCount lines none.
+  std::optional<ConverterLine> byLine(std::size_t number, std::size_t start, std::size_t end) {
+    if (number > reading_.windowCount) {
+      return std::nullopt;
+    }
+    if (pair_ < reading_.lines.size() && reading_.lines[pair_].offset <= end) {
+      return reading_.lines[pair_++];
+    }
+    ConverterLine window;
+    window.offset = windowStart(text_, start);
+    return window;
+  }
+
+  // The windows with a pair and those without, taken in turn by offset.
+  std::optional<ConverterLine> apart(std::size_t end) {
+    const OffsetList& noPairs = reading_.noPairWindows;
+    const bool noPairLeft = noPair_ < noPairs.size();
+    const bool pairNext = pair_ < reading_.lines.size() &&
+                          (!noPairLeft || reading_.lines[pair_].offset < noPairs[noPair_]);
+    if (pairNext && reading_.lines[pair_].offset <= end) {
+      return reading_.lines[pair_++];
+    }
+    if (!pairNext && noPairLeft && noPairs[noPair_] <= end) {
+      ConverterLine window;
+      window.offset = noPairs[noPair_++];
+      return window;
+    }
+    return std::nullopt;
+  }
+
+  std::string_view text_;
+  const ConverterReading& reading_;
+  std::size_t pair_ = 0;    // the next window with a pair
+  std::size_t noPair_ = 0;  // apart, the next without
+};
+
 }  // namespace
 
 void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
@@ -200,10 +253,7 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
     }
   }
   Listing listing(out);
-  // The windows with a pair and those without, taken in turn by offset.
-  auto next = reading.begin();
-  const OffsetList& noPairs = check.converter.noPairWindows;
-  std::size_t nextNoPair = 0;
+  WindowsInTurn windows(text, check.converter);
   // A file that ends in a newline has no line after it.
   const std::size_t lineCount =
       !text.empty() && text.back() == '\n' ? lines.lineCount() - 1 : lines.lineCount();
@@ -214,35 +264,8 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
     listing.put(path).put(':').put(number).put(": ");
     putLineText(listing, text.substr(start, end - start));
     listing.put("    ");
-    // Only a last line of white space with no newline gives the reader no
-    // window; a window on this line starts no further than its newline.
-    if (check.converter.windowsByLine) {
-      // The window of each line from its start, and after the first
-      // windowCount lines none.
-      if (number > check.converter.windowCount) {
-        listing.put("nothing but white space").endLine();
-      } else if (next != reading.end() && next->offset <= end) {
-        explainLine(listing, text, check, lines, lastLines, *next);
-        ++next;
-      } else {
-        ConverterLine window;
-        window.offset = windowStart(text, start);
-        explainNoPair(listing, text, check, window);
-      }
-      start = end + 1;
-      continue;
-    }
-    const bool noPairLeft = nextNoPair < noPairs.size();
-    const bool pairNext =
-        next != reading.end() && (!noPairLeft || next->offset < noPairs[nextNoPair]);
-    if (pairNext && next->offset <= end) {
-      explainLine(listing, text, check, lines, lastLines, *next);
-      ++next;
-    } else if (!pairNext && noPairLeft && noPairs[nextNoPair] <= end) {
-      ConverterLine window;
-      window.offset = noPairs[nextNoPair];
-      explainNoPair(listing, text, check, window);
-      ++nextNoPair;
+    if (const std::optional<ConverterLine> window = windows.on(number, start, end)) {
+      explainLine(listing, text, check, lines, lastLines, *window);
     } else {
       listing.put("nothing but white space").endLine();
     }
