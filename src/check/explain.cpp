@@ -35,7 +35,10 @@ class Listing {
   Listing& operator=(const Listing&) = delete;
   ~Listing() { flush(); }
 
-  Listing& put(std::string_view piece) {
+  // Always inlined, so that the copy of a piece whose size is known, such
+  // as a literal's, is a move or two: called, each piece cost some 36
+  // instructions, a quarter of the listing of 1 MB of 1e400 a line.
+  [[gnu::always_inline]] Listing& put(std::string_view piece) {
     if (piece.size() > kBlock - used_) {
       return putInNewBlock(piece);
     }
@@ -43,7 +46,7 @@ class Listing {
     used_ += piece.size();
     return *this;
   }
-  Listing& put(char c) { return put(std::string_view(&c, 1)); }
+  [[gnu::always_inline]] Listing& put(char c) { return put(std::string_view(&c, 1)); }
   Listing& put(std::size_t number) {
     char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
     const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
@@ -69,7 +72,7 @@ class Listing {
     return *this;
   }
   void endLine() { put('\n'); }
-  Listing& putInNewBlock(std::string_view piece) {
+  [[gnu::noinline]] Listing& putInNewBlock(std::string_view piece) {
     flush();
     if (piece.size() > kBlock) {
       std::fwrite(piece.data(), 1, piece.size(), out_);
@@ -98,15 +101,19 @@ std::string_view cString(std::string_view key) { return key.substr(0, key.find('
 // stays one line per line.
 void putLineText(Listing& out, std::string_view line) {
   const std::string_view shown = line.substr(0, kShownChars);
-  std::size_t run = 0;
-  for (std::size_t at = 0; at < shown.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(shown[at]);
-    if (byte < 0x20 && byte != '\t') {
-      out.put(shown.substr(run, at - run)).putHex(byte);
-      run = at + 1;
-    }
+  // By std::find_if, which libstdc++ unrolls: a loop of its own, through
+  // the pointer that each write might have changed, cost 10 instructions
+  // a byte.
+  const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; };
+  const char* run = shown.data();
+  const char* const end = run + shown.size();
+  for (const char* control = std::find_if(run, end, isControl); control != end;
+       control = std::find_if(run, end, isControl)) {
+    out.put(std::string_view(run, static_cast<std::size_t>(control - run)))
+        .putHex(static_cast<unsigned char>(*control));
+    run = control + 1;
   }
-  out.put(shown.substr(run));
+  out.put(std::string_view(run, static_cast<std::size_t>(end - run)));
   if (shown.size() < line.size()) {
     out.put("...");
   }
@@ -185,6 +192,33 @@ void explainLine(Listing& out, std::string_view text, const PatchCheck& check,
   }
 }
 
+// A line's number in decimal, counted up in place from 1: std::to_chars
+// for each line of the listing cost 75 instructions, 7 of the 97 million
+// of the listing of 1 MB of 1e400 a line (callgrind).
+class LineNumberText {
+ public:
+  LineNumberText() { digits_.back() = '1'; }
+
+  [[nodiscard]] std::string_view text() const {
+    return {digits_.data() + first_, digits_.size() - first_};
+  }
+
+  void countOne() {
+    for (std::size_t at = digits_.size(); at-- > first_;) {
+      if (digits_[at] != '9') {
+        ++digits_[at];
+        return;
+      }
+      digits_[at] = '0';
+    }
+    digits_[--first_] = '1';
+  }
+
+ private:
+  std::array<char, 24> digits_{};  // more than the digits of any std::size_t
+  std::size_t first_ = digits_.size() - 1;
+};
+
 // The converter's windows, line by line in file order.
 class WindowsInTurn {
  public:
@@ -258,10 +292,11 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
   const std::size_t lineCount =
       !text.empty() && text.back() == '\n' ? lines.lineCount() - 1 : lines.lineCount();
   std::size_t start = 0;
-  for (std::size_t number = 1; number <= lineCount; ++number) {
+  LineNumberText numberText;
+  for (std::size_t number = 1; number <= lineCount; ++number, numberText.countOne()) {
     // The lines one after another, each from past the last one's newline.
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    listing.put(path).put(':').put(number).put(": ");
+    listing.put(path).put(':').put(numberText.text()).put(": ");
     putLineText(listing, text.substr(start, end - start));
     listing.put("    ");
     if (const std::optional<ConverterLine> window = windows.on(number, start, end)) {
