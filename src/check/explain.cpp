@@ -36,8 +36,9 @@ class Listing {
   ~Listing() { flush(); }
 
   // Always inlined, so that the copy of a piece whose size is known, such
-  // as a literal's, is a move or two: called, each piece cost some 36
-  // instructions, a quarter of the listing of 1 MB of 1e400 a line.
+  // as a literal's, is a move or two: called, the pieces cost 10 million
+  // instructions more of the 90 million that the check of 1 MB of 1e400 a
+  // line takes with its listing (callgrind).
   [[gnu::always_inline]] Listing& put(std::string_view piece) {
     if (piece.size() > kBlock - used_) {
       return putInNewBlock(piece);
@@ -101,9 +102,8 @@ std::string_view cString(std::string_view key) { return key.substr(0, key.find('
 // stays one line per line.
 void putLineText(Listing& out, std::string_view line) {
   const std::string_view shown = line.substr(0, kShownChars);
-  // By std::find_if, which libstdc++ unrolls: a loop of its own, through
-  // the pointer that each write might have changed, cost 10 instructions
-  // a byte.
+  // By std::find_if, which libstdc++ unrolls: a loop of its own took 2.8
+  // million instructions more on the listing of 1 MB of 1e400 a line.
   const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; };
   const char* run = shown.data();
   const char* const end = run + shown.size();
@@ -193,8 +193,8 @@ void explainLine(Listing& out, std::string_view text, const PatchCheck& check,
 }
 
 // A line's number in decimal, counted up in place from 1: std::to_chars
-// for each line of the listing cost 75 instructions, 7 of the 97 million
-// of the listing of 1 MB of 1e400 a line (callgrind).
+// for each line of the listing cost 6.3 million instructions more of the
+// 97 million of the check of 1 MB of 1e400 a line with its listing.
 class LineNumberText {
  public:
   LineNumberText() { digits_.back() = '1'; }
