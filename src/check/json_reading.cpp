@@ -254,6 +254,12 @@ void toBackslashes(std::string& json, std::size_t escape) {
   std::memcpy(json.data() + escape, kBackslashes.data(), kBackslashes.size());
 }
 
+// The copy ends in NUL bytes, so that the two bytes after the first four of
+// an escape of half a pair are there to look at.
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
 // Whether the string whose opening quote is at `quote` is a member's value
 // beyond doubt: a colon before it, and only spaces or tabs between. After
 // a newline, a comma or anything else, it is taken for a key, whose text
@@ -282,7 +288,9 @@ std::size_t smoothString(std::string& json, std::size_t at) {
     } else if (isSurrogateEscape(json, at + 6, Half::Second)) {
       at += 12;
     } else {
-      if (isValue) {
+      // Only a whole escape, its last two hex digits there: the parser then
+      // refuses "\ud8zz" and an escape cut off by the end as it would.
+      if (isValue && isHexDigit(json[at + 4]) && isHexDigit(json[at + 5])) {
         toBackslashes(json, at);
       } else {
         toPrivateCharacter(json, at);

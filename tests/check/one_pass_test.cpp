@@ -72,6 +72,17 @@ TEST(OnePass, KeepsKeysAfterACommentThatEndsInAColonApart) {
   EXPECT_EQ(reading.members[1].valueOffset, text.rfind("\"\\ud800\""));
 }
 
+// Half a pair alone in a value is smoothed only when its escape is whole:
+// one whose last digits are no hex digits, or that the end cuts off, is
+// refused at its backslash, as the parser refuses it.
+TEST(OnePass, RefusesABrokenEscapeOfHalfAPairInAValue) {
+  for (const std::string text : {"{\"a\": \"\\ud8zz\"}", "{\"a\": \"\\ud8", "{\"a\": \"x\\ud80"}) {
+    const JsonReading reading = readJson(text);
+    EXPECT_FALSE(reading.parsed) << text;
+    EXPECT_EQ(reading.errorOffset, text.find('\\')) << text;
+  }
+}
+
 // A thousand of each in one patch read as fast as one: the reading that
 // started again at each took seconds for this many.
 TEST(OnePass, ReadsManyOfEachAtOnce) {
