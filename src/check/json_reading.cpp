@@ -246,7 +246,7 @@ void toPrivateCharacter(std::string& json, std::size_t escape) {
 // Turns the escape at `escape` of half a surrogate pair into three escaped
 // backslashes, for a string that is a member's value, whose text nothing
 // reads: RapidJSON decodes them in 60 instructions, a private character's
-// escape in 99, and on 1 MB of \ud800 alone the check took 22 million
+// escape in 99, and on 1 MB of \ud800 alone the check took 23 million
 // instructions where it took 28.5 (callgrind).
 void toBackslashes(std::string& json, std::size_t escape) {
   constexpr std::string_view kBackslashes = R"(\\\\\\)";
