@@ -15,7 +15,10 @@ class OffsetList {
  public:
   // For offsets of at most `largest`.
   explicit OffsetList(std::size_t largest = 0) {
-    if (largest > UINT32_MAX) {
+    // Above 32 bits, in two shifts, which a std::size_t of 32 bits takes
+    // too: a comparison with UINT32_MAX is always false there, and the
+    // compiler says so.
+    if ((largest >> 16U >> 16U) != 0) {
       offsets_ = std::vector<std::uint64_t>();
     }
   }

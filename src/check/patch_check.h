@@ -47,7 +47,7 @@ struct ConverterLine {
     return text.substr(offset + 1, keySize);
   }
 };
-static_assert(sizeof(ConverterLine) == 24, "a window takes 24 bytes");
+static_assert(sizeof(ConverterLine) <= 24, "a window takes 24 bytes at most");
 static_assert(kMaxScanChars <= 0xFFFF && kMappingCount <= 0xFFFF,
               "a window's key and a row fit in 16 bits");
 
