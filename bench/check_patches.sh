@@ -14,6 +14,11 @@
 #                    range: one warning on every line, that the converter
 #                    takes it from inside a nested value
 #   clean.json       (LARGE) string members near no name: no finding at all
+#   short_lines.json (SMALL) an array of 0 a line, three bytes each, for the
+#                    memory that each line costs
+#   minified.json    (SMALL) all on one line, small numeric members that the
+#                    converter does not see, each reported, for the memory
+#                    that each member costs
 write_check_patches() {
   local dir=$1 small=$2 large=$3 keys=$4
   awk -v size="$small" 'BEGIN { printf "{\n  \"name\": \"";
@@ -29,6 +34,12 @@ write_check_patches() {
         key = k[i % n + 1]; printf "    \"%s\": %s,\n", key, key == "filter_cutoff" ? 1000 : 0.5 }
       print "    \"name\": \"last\"\n  },\n  \"voice_levelSource\": 1\n}" }' >"$dir/findings.json"
   string_members "$large" >"$dir/clean.json"
+  awk -v size="$small" 'BEGIN { print "{\n  \"colour\": [";
+      for (n = 0; n * 3 < size; n++) print "0,";
+      print "1\n  ],\n  \"osc0_gain\": 1,\n  \"voice_levelSource\": 1\n}" }' >"$dir/short_lines.json"
+  awk -v size="$small" 'BEGIN { printf "{";
+      for (n = 0; n * 12 < size; n++) printf "\"k%06d\":1,", n;
+      print "\"osc0_gain\":1}" }' >"$dir/minified.json"
 }
 
 # string_members SIZE: string members of about SIZE bytes, in Python's indent=2

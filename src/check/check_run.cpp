@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/stream_flush.h"
 #include "check/explain.h"
+#include "check/number_text.h"
 #include "check/patch_check.h"
 
 #ifndef TARNVOX_VERSION
@@ -179,29 +181,67 @@ bool isAssemblerLabel(std::string_view label) {
   return true;
 }
 
+// The bytes of a patch, in room that is not cleared before the read fills
+// it: std::string's resize cleared each byte first, a million instructions
+// for each megabyte read. A NUL follows them, as it does a std::string's.
+class PatchBytes {
+ public:
+  [[nodiscard]] std::string_view view() const { return {bytes_.get(), size_}; }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] std::size_t room() const { return capacity_ - size_; }
+
+  // Room for `capacity` bytes in all, besides the NUL.
+  void reserve(std::size_t capacity) {
+    if (capacity <= capacity_ && bytes_) {
+      return;
+    }
+    // NOLINTNEXTLINE(modernize-avoid-c-arrays): left uncleared
+    std::unique_ptr<char[]> moved(new char[capacity + 1]);
+    std::copy(bytes_.get(), bytes_.get() + size_, moved.get());
+    bytes_ = std::move(moved);
+    capacity_ = capacity;
+    bytes_[size_] = '\0';
+  }
+
+  // Where `count` more bytes go, after the room grew to take them: to
+  // twice what it was at least, so that a stream of unknown length is
+  // copied a few times only.
+  char* roomFor(std::size_t count) {
+    if (count > room()) {
+      reserve(std::max(size_ + count, capacity_ * 2));
+    }
+    return bytes_.get() + size_;
+  }
+
+  void added(std::size_t count) {
+    size_ += count;
+    bytes_[size_] = '\0';
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;  // NOLINT(modernize-avoid-c-arrays)
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // The whole of `stream`, or false after a read error. A buffer of 64 KiB,
 // cleared when made, cost a typical check a fifth of its instructions
-// (callgrind: 131,000 of 706,000); the string grows instead by pieces that
-// double, so that only what the patch needs is cleared. A regular file's
-// size is known, and the string is made that large at once: grown by
+// (callgrind: 131,000 of 706,000); the room grows instead by pieces that
+// double, so that only what the patch needs is taken. A regular file's
+// size is known, and the room is made that large at once: grown by
 // doubling, a 50 MB patch held 100 MB, and 150 MB while it was copied.
-bool readAll(std::FILE* stream, std::string& text) {
+bool readAll(std::FILE* stream, PatchBytes& text) {
   struct stat status {};
   if (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
     text.reserve(static_cast<std::size_t>(status.st_size) + 1);
   }
-  std::size_t used = 0;
   for (std::size_t piece = 4096;; piece = std::min(piece * 2, std::size_t{1} << 20U)) {
     // What was reserved is filled first, to its end: a file that did not
     // grow is then read whole, and its end found, by the first piece.
-    if (text.capacity() > used) {
-      piece = std::max(piece, text.capacity() - used);
-    }
-    text.resize(used + piece);
-    const std::size_t got = std::fread(text.data() + used, 1, piece, stream);
-    used += got;
+    piece = std::max(piece, text.room());
+    const std::size_t got = std::fread(text.roomFor(piece), 1, piece, stream);
+    text.added(got);
     if (got < piece) {
-      text.resize(used);
       return std::ferror(stream) == 0;
     }
   }
@@ -219,7 +259,7 @@ const char* severityName(Severity severity) {
   return "note";
 }
 
-// The reports, gathered and written a megabyte at a time: one fprintf for
+// The reports, gathered and written a block at a time: one fprintf for
 // each was 35 % of a run over a 10 MB patch with a finding on every line.
 std::string& pendingReports() {
   static std::string reports;
@@ -232,7 +272,10 @@ void writeReports() {
   reports.clear();
 }
 
-constexpr std::size_t kReportBlock = std::size_t{1} << 20U;
+// 64 KiB, the size of standard error's buffer: gathered a megabyte at a
+// time, the reports grew their string to 2 MB, 1.9 of the 10.9 MB that the
+// check of 1 MB of minified members, each of them reported, took at most.
+constexpr std::size_t kReportBlock = std::size_t{64} << 10U;
 
 // Every report ends here, after its place and a colon: the severity, the
 // text, and for all but a note that follows another report, the name of its
@@ -272,8 +315,8 @@ bool checkOne(const char* argument, const Options& options, Counts& counts) {
   const bool isStandardInput = std::strcmp(argument, "-") == 0;
   const char* path = displayName(argument);
   std::FILE* stream = isStandardInput ? stdin : std::fopen(argument, "rb");
-  std::string text;
-  const bool read = stream != nullptr && readAll(stream, text);
+  PatchBytes bytes;
+  const bool read = stream != nullptr && readAll(stream, bytes);
   const int error = errno;
   if (stream != nullptr && !isStandardInput) {
     std::fclose(stream);
@@ -283,6 +326,7 @@ bool checkOne(const char* argument, const Options& options, Counts& counts) {
     std::fprintf(stderr, "tarnvox-check: cannot read %s: %s\n", path, std::strerror(error));
     return false;
   }
+  const std::string_view text = bytes.view();
   PatchCheck check;
   checkPatch(text, check,
              [path, &counts, &options](const PatchCheck& checked, const Finding& finding) {

@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "check/number_text.h"
 #include "output/table_writer.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
@@ -18,25 +23,101 @@ namespace {
 // Enough of a line to recognise it; the rest is marked as left out.
 constexpr std::size_t kShownChars = 100;
 
-// The line as it stands, control bytes written as \xHH so that the listing
-// stays one line per line; the bytes between them in one write each, where
-// a write for each byte was a fifth of the listing's instructions.
-void writeLineText(std::FILE* out, std::string_view line) {
-  const std::string_view shown = line.substr(0, kShownChars);
-  std::size_t run = 0;
-  for (std::size_t at = 0; at < shown.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(shown[at]);
-    if (byte < 0x20 && byte != '\t') {
-      std::fwrite(shown.data() + run, 1, at - run, out);
-      std::fprintf(out, "\\x%02X", byte);
-      run = at + 1;
+// The listing, gathered in a block and written a block at a time: a stream
+// call for each of its pieces, some ten a line, was two thirds of the 166
+// million instructions of the listing of 90,000 lines of numbers
+// (callgrind), and the check with it took 11 times the converter's time.
+// Appended to a std::string instead, the pieces still cost 50 million.
+class Listing {
+ public:
+  explicit Listing(std::FILE* out) : out_(out), block_(new char[kBlock]) {}
+  Listing(const Listing&) = delete;
+  Listing& operator=(const Listing&) = delete;
+  ~Listing() { flush(); }
+
+  // Always inlined, so that the copy of a piece whose size is known, such
+  // as a literal's, is a move or two: called, the pieces cost 10 million
+  // instructions more of the 90 million that the check of 1 MB of 1e400 a
+  // line takes with its listing (callgrind).
+  [[gnu::always_inline]] Listing& put(std::string_view piece) {
+    if (piece.size() > kBlock - used_) {
+      return putInNewBlock(piece);
     }
+    std::memcpy(block_.get() + used_, piece.data(), piece.size());
+    used_ += piece.size();
+    return *this;
   }
-  std::fwrite(shown.data() + run, 1, shown.size() - run, out);
+  [[gnu::always_inline]] Listing& put(char c) { return put(std::string_view(&c, 1)); }
+  Listing& put(std::size_t number) {
+    char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    return put(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+  }
+  // A byte as \xHH.
+  Listing& putHex(unsigned char byte) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    const std::array<char, 4> hex = {'\\', 'x', kDigits[byte >> 4U], kDigits[byte & 0xFU]};
+    return put(std::string_view(hex.data(), hex.size()));
+  }
+  // The line that writeRowLine writes for the table, in the same format.
+  Listing& putRowLine(const MappingRow& row, int value, const char* mark) {
+    char buffer[256];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
+    const int length =
+        std::snprintf(buffer, sizeof buffer, "  0x%02X 0d%-3d              ; %.*s%s\n", row.code,
+                      value, static_cast<int>(row.comment.size()), row.comment.data(), mark);
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+      return put(std::string_view(buffer, static_cast<std::size_t>(length)));
+    }
+    flush();
+    writeRowLine(out_, row, value, mark);
+    return *this;
+  }
+  void endLine() { put('\n'); }
+  [[gnu::noinline]] Listing& putInNewBlock(std::string_view piece) {
+    flush();
+    if (piece.size() > kBlock) {
+      std::fwrite(piece.data(), 1, piece.size(), out_);
+      return *this;
+    }
+    std::memcpy(block_.get(), piece.data(), piece.size());
+    used_ = piece.size();
+    return *this;
+  }
+  void flush() {
+    std::fwrite(block_.get(), 1, used_, out_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{64} * 1024;
+  std::FILE* out_;
+  std::unique_ptr<char[]> block_;  // NOLINT(modernize-avoid-c-arrays): left uncleared
+  std::size_t used_ = 0;
+};
+
+// A key as "%s" wrote it: to its first NUL byte, if it holds one.
+std::string_view cString(std::string_view key) { return key.substr(0, key.find('\0')); }
+
+// The line as it stands, control bytes written as \xHH so that the listing
+// stays one line per line.
+void putLineText(Listing& out, std::string_view line) {
+  const std::string_view shown = line.substr(0, kShownChars);
+  // By std::find_if, which libstdc++ unrolls: a loop of its own took 2.8
+  // million instructions more on the listing of 1 MB of 1e400 a line.
+  const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; };
+  const char* run = shown.data();
+  const char* const end = run + shown.size();
+  for (const char* control = std::find_if(run, end, isControl); control != end;
+       control = std::find_if(run, end, isControl)) {
+    out.put(std::string_view(run, static_cast<std::size_t>(control - run)))
+        .putHex(static_cast<unsigned char>(*control));
+    run = control + 1;
+  }
+  out.put(std::string_view(run, static_cast<std::size_t>(end - run)));
   if (shown.size() < line.size()) {
-    std::fputs("...", out);
+    out.put("...");
   }
-  std::fputc('\n', out);
+  out.endLine();
 }
 
 // The members are in file order, so a search halves them: a search of
@@ -49,78 +130,153 @@ const JsonMember* memberAt(const PatchCheck& check, std::size_t offset) {
   return found == members.end() || found->keyOffset != offset ? nullptr : &*found;
 }
 
-void explainNoPair(std::FILE* out, std::string_view text, const PatchCheck& check,
+void explainNoPair(Listing& out, std::string_view text, const PatchCheck& check,
                    const ConverterLine& line) {
   const char first = line.offset < text.size() ? text[line.offset] : '\n';
   if (first == '\n' || line.offset == text.size()) {
-    std::fputs("nothing but white space\n", out);
+    out.put("nothing but white space").endLine();
     return;
   }
   if (first != '"') {
     const auto byte = static_cast<unsigned char>(first);
     if (byte < 0x20 || byte >= 0x7F) {
-      std::fprintf(out, "no pair: the line starts with the byte \\x%02X, not with a quote\n", byte);
+      out.put("no pair: the line starts with the byte ").putHex(byte).put(", not with a quote");
     } else {
-      // The commonest line of a listing, without printf: it was half of
-      // the instructions of the listing of 90,000 lines of numbers.
-      std::fputs("no pair: the line starts with '", out);
-      std::fputc(first, out);
-      std::fputs("', not with a quote\n", out);
+      out.put("no pair: the line starts with '").put(first).put("', not with a quote");
     }
+    out.endLine();
     return;
   }
   if (const JsonMember* member = memberAt(check, line.offset)) {
     if (member->kind != JsonKind::Number) {
-      const std::string_view kind = describeKind(member->kind);
-      std::fprintf(out, "no pair: %.*s is %.*s, not a number\n",
-                   static_cast<int>(member->rawKey.size()), member->rawKey.data(),
-                   static_cast<int>(kind.size()), kind.data());
+      out.put("no pair: ")
+          .put(member->rawKey)
+          .put(" is ")
+          .put(describeKind(member->kind))
+          .put(", not a number")
+          .endLine();
       return;
     }
   }
-  std::fputs("no pair: no key, colon and number from the line's start\n", out);
+  out.put("no pair: no key, colon and number from the line's start").endLine();
 }
 
 // The offset of the last line that sets each row: the converter keeps its
 // number.
 using LastLines = std::array<std::size_t, kMappingCount>;
 
-void explainLine(std::FILE* out, std::string_view text, const PatchCheck& check,
+void explainLine(Listing& out, std::string_view text, const PatchCheck& check,
                  const LineIndex& lines, const LastLines& lastLines, const ConverterLine& line) {
   switch (line.meaning) {
     case LineMeaning::NoPair:
       explainNoPair(out, text, check, line);
       return;
     case LineMeaning::Ignored:
-      std::fprintf(out, "%s %s: passed over, the device has no such parameter\n",
-                   std::string(line.key).c_str(), formatNumber(line.number).c_str());
+      out.put(cString(line.keyIn(text))).put(' ').put(formatNumber(line.number));
+      out.put(": passed over, the device has no such parameter").endLine();
       return;
     case LineMeaning::Unknown:
-      std::fprintf(out, "%s %s: unknown field, so the converter refuses the patch\n",
-                   std::string(line.key).c_str(), formatNumber(line.number).c_str());
+      out.put(cString(line.keyIn(text))).put(' ').put(formatNumber(line.number));
+      out.put(": unknown field, so the converter refuses the patch").endLine();
       return;
     case LineMeaning::Known: {
+      out.put(cString(line.keyIn(text))).put(' ').put(formatNumber(line.number));
       if (const std::size_t last = lastLines[line.row]; last != line.offset) {
-        std::fprintf(out, "%s %s: replaced by line %zu\n", std::string(line.key).c_str(),
-                     formatNumber(line.number).c_str(), lines.lineOf(last));
+        out.put(": replaced by line ").put(lines.lineOf(last)).endLine();
         return;
       }
       const MappingRow& row = mappings[line.row];
-      std::fprintf(out, "%s %s gives", std::string(line.key).c_str(),
-                   formatNumber(line.number).c_str());
-      writeRowLine(out, row, scaleValue(row.kind, row.low, row.high, line.number), "");
+      out.put(" gives").putRowLine(row, scaleValue(row.kind, row.low, row.high, line.number), "");
       return;
     }
   }
 }
+
+// A line's number in decimal, counted up in place from 1: std::to_chars
+// for each line of the listing cost 6.3 million instructions more of the
+// 97 million of the check of 1 MB of 1e400 a line with its listing.
+class LineNumberText {
+ public:
+  LineNumberText() { digits_.back() = '1'; }
+
+  [[nodiscard]] std::string_view text() const {
+    return {digits_.data() + first_, digits_.size() - first_};
+  }
+
+  void countOne() {
+    for (std::size_t at = digits_.size(); at-- > first_;) {
+      if (digits_[at] != '9') {
+        ++digits_[at];
+        return;
+      }
+      digits_[at] = '0';
+    }
+    digits_[--first_] = '1';
+  }
+
+ private:
+  std::array<char, 24> digits_{};  // more than the digits of any std::size_t
+  std::size_t first_ = digits_.size() - 1;
+};
+
+// The converter's windows, line by line in file order.
+class WindowsInTurn {
+ public:
+  WindowsInTurn(std::string_view text, const ConverterReading& reading)
+      : text_(text), reading_(reading) {}
+
+  // The window on line `number`, which runs from `start` to its newline or
+  // the end of the text at `end`, if it has one. Only a last line of white
+  // space with no newline gives the reader no window; a window on a line
+  // starts no further than its newline.
+  std::optional<ConverterLine> on(std::size_t number, std::size_t start, std::size_t end) {
+    return reading_.windowsByLine ? byLine(number, start, end) : apart(end);
+  }
+
+ private:
+  // The window of each line from its start, and after the first
+  // windowCount lines none.
+  std::optional<ConverterLine> byLine(std::size_t number, std::size_t start, std::size_t end) {
+    if (number > reading_.windowCount) {
+      return std::nullopt;
+    }
+    if (pair_ < reading_.lines.size() && reading_.lines[pair_].offset <= end) {
+      return reading_.lines[pair_++];
+    }
+    ConverterLine window;
+    window.offset = windowStart(text_, start);
+    return window;
+  }
+
+  // The windows with a pair and those without, taken in turn by offset.
+  std::optional<ConverterLine> apart(std::size_t end) {
+    const OffsetList& noPairs = reading_.noPairWindows;
+    const bool noPairLeft = noPair_ < noPairs.size();
+    const bool pairNext = pair_ < reading_.lines.size() &&
+                          (!noPairLeft || reading_.lines[pair_].offset < noPairs[noPair_]);
+    if (pairNext && reading_.lines[pair_].offset <= end) {
+      return reading_.lines[pair_++];
+    }
+    if (!pairNext && noPairLeft && noPairs[noPair_] <= end) {
+      ConverterLine window;
+      window.offset = noPairs[noPair_++];
+      return window;
+    }
+    return std::nullopt;
+  }
+
+  std::string_view text_;
+  const ConverterReading& reading_;
+  std::size_t pair_ = 0;    // the next window with a pair
+  std::size_t noPair_ = 0;  // apart, the next without
+};
 
 }  // namespace
 
 void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
                   const PatchCheck& check) {
   // The program writes from one thread, so the stream need not take its
-  // lock for each of the listing's many small writes: with it, the
-  // listing of 90,000 lines took 174 million instructions.
+  // lock for each write.
   __fsetlocking(out, FSETLOCKING_BYCALLER);
   const LineIndex& lines = check.lines;
   const auto& reading = check.converter.lines;
@@ -130,28 +286,25 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
       lastLines[line.row] = line.offset;
     }
   }
-  auto next = reading.begin();
+  Listing listing(out);
+  WindowsInTurn windows(text, check.converter);
   const std::size_t lineCount = shownLineCount(lines, text);
-  for (std::size_t number = 1; number <= lineCount; ++number) {
-    const std::size_t start = lines.startOf(number);
+  std::size_t start = 0;
+  LineNumberText numberText;
+  for (std::size_t number = 1; number <= lineCount; ++number, numberText.countOne()) {
+    // The lines one after another, each from past the last one's newline.
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::fwrite(path.data(), 1, path.size(), out);
-    char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
-    *digits = ':';
-    char* const numberEnd = std::to_chars(digits + 1, std::end(digits), number).ptr;
-    std::fwrite(digits, 1, static_cast<std::size_t>(numberEnd - digits), out);
-    std::fputs(": ", out);
-    writeLineText(out, text.substr(start, end - start));
-    std::fputs("    ", out);
-    // Only a last line of white space with no newline gives the reader no
-    // window.
-    if (next == reading.end() || lines.lineOf(next->offset) != number) {
-      std::fputs("nothing but white space\n", out);
-      continue;
+    listing.put(path).put(':').put(numberText.text()).put(": ");
+    putLineText(listing, text.substr(start, end - start));
+    listing.put("    ");
+    if (const std::optional<ConverterLine> window = windows.on(number, start, end)) {
+      explainLine(listing, text, check, lines, lastLines, *window);
+    } else {
+      listing.put("nothing but white space").endLine();
     }
-    explainLine(out, text, check, lines, lastLines, *next);
-    ++next;
+    start = end + 1;
   }
+  listing.flush();
   const PatchValues& values = check.converter.values;
   if (check.converter.unknownFields != 0) {
     std::fprintf(out, "%.*s: %lld unknown field%s, so the converter writes no table\n",

@@ -243,9 +243,39 @@ void toPrivateCharacter(std::string& json, std::size_t escape) {
       '0' + (second == '8' || second == '9' ? second - '8' : std::tolower(second) - 'a' + 2));
 }
 
+// Turns the escape at `escape` of half a surrogate pair into three escaped
+// backslashes, for a string that is a member's value, whose text nothing
+// reads: RapidJSON decodes them in 60 instructions, a private character's
+// escape in 99, and on 1 MB of \ud800 alone the check took 23 million
+// instructions where it took 28.5 (callgrind).
+void toBackslashes(std::string& json, std::size_t escape) {
+  constexpr std::string_view kBackslashes = R"(\\\\\\)";
+  static_assert(kBackslashes.size() == 6, "as long as the escape");
+  std::memcpy(json.data() + escape, kBackslashes.data(), kBackslashes.size());
+}
+
+// The copy ends in NUL bytes, so that the two bytes after the first four of
+// an escape of half a pair are there to look at.
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether the string whose opening quote is at `quote` is a member's value
+// beyond doubt: a colon before it, and only spaces or tabs between. After
+// a newline, a comma or anything else, it is taken for a key, whose text
+// counts, as it may be after a comment that ends in a colon.
+bool isValueString(std::string_view json, std::size_t quote) {
+  std::size_t at = quote;
+  while (at > 0 && (json[at - 1] == ' ' || json[at - 1] == '\t')) {
+    --at;
+  }
+  return at > 0 && json[at - 1] == ':';
+}
+
 // Smooths the string whose first byte after the opening quote is at `at`;
 // gives the offset past its closing quote.
 std::size_t smoothString(std::string& json, std::size_t at) {
+  const bool isValue = isValueString(json, at - 1);
   while (at < json.size()) {
     const char c = json[at];
     if (c == '"') {
@@ -258,7 +288,13 @@ std::size_t smoothString(std::string& json, std::size_t at) {
     } else if (isSurrogateEscape(json, at + 6, Half::Second)) {
       at += 12;
     } else {
-      toPrivateCharacter(json, at);
+      // Only a whole escape, its last two hex digits there: the parser then
+      // refuses "\ud8zz" and an escape cut off by the end as it would.
+      if (isValue && isHexDigit(json[at + 4]) && isHexDigit(json[at + 5])) {
+        toBackslashes(json, at);
+      } else {
+        toPrivateCharacter(json, at);
+      }
       at += 6;
     }
   }
@@ -359,10 +395,14 @@ std::size_t smoothNumber(std::string& json, std::size_t start) {
     return std::max(shape.end, start + 1);
   }
   const std::size_t first = json[start] == '-' ? start + 1 : start;
-  std::fill(json.begin() + static_cast<std::ptrdiff_t>(first),
-            json.begin() + static_cast<std::ptrdiff_t>(shape.end), '0');
   json[first] = '1';
   json[first + 1] = 'e';
+  // A byte at a time: the few bytes of an exponent such as 400 cost a call
+  // of memset each, 2.3 million instructions on 90,000 of 1e400, where the
+  // loop takes 0.7 (callgrind).
+  for (std::size_t at = first + 2; at < shape.end; ++at) {
+    json[at] = '0';
+  }
   return shape.end;
 }
 
@@ -417,11 +457,15 @@ void smoothOver(std::string& json, std::size_t at) {
 
 // A copy of `text` to `nul`, put out of the parser's way, to read in place.
 std::string placedCopy(std::string_view text, std::size_t base, std::size_t nul) {
-  std::string json(text.substr(0, nul));
   // The UTF-8 check takes a sequence's three bytes after its first before
   // it looks at them, past the NUL that ends the text when the sequence
-  // is cut short; they land on these.
-  json.append(3, '\0');
+  // is cut short; they land on these. Their room is taken with the copy's:
+  // appended after it, they moved the copy into twice its room, 1 MB more
+  // to clear and copy for a 1 MB patch.
+  constexpr std::size_t kPastEnd = 3;
+  std::string json;
+  json.reserve(nul + kPastEnd);
+  json.append(text.substr(0, nul)).append(kPastEnd, '\0');
   smoothOver(json, base);
   return json;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 
 #include "base/line_format.h"
 #include "check/edit_distance.h"
+#include "check/number_text.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
 #include "reading/level_source_default.h"
@@ -23,9 +23,81 @@ namespace {
 
 // The converter's reading of `text`, by the library's own loop.
 // The reader gives a window for each line, so `lineCount` windows at most.
-ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
+// Whether `offset` stands on the line `line` of `lines`, from 0.
+bool isOnLine(const LineIndex& lines, std::size_t line, std::size_t offset) {
+  return lines.startOf(line + 1) <= offset &&
+         (line + 1 == lines.lineCount() || offset < lines.startOf(line + 2));
+}
+
+// Follows the reader's windows line by line, while each stands where
+// windowStart puts it, one a line. The line's bounds move along with the
+// windows: looked up anew for each, with the window's start worked out
+// whole, the check of its place cost 110 instructions a line, now 50.
+class WindowsByLine {
+ public:
+  WindowsByLine(std::string_view text, const LineIndex& lines)
+      : text_(text), lines_(lines), end_(nextStart()) {}
+
+  // Whether the next window, at `offset`, stands so.
+  bool holds(std::size_t offset, bool noPair) {
+    const std::size_t start = start_;
+    start_ = end_;
+    ++line_;
+    end_ = nextStart();
+    return offset >= start && offset < start_ && (!noPair || isWindowStart(start, offset));
+  }
+
+ private:
+  // The start of the line after line_, from 0, or past every offset.
+  [[nodiscard]] std::size_t nextStart() const {
+    return line_ + 1 < lines_.lineCount() ? lines_.startOf(line_ + 2)
+                                          : static_cast<std::size_t>(-1);
+  }
+
+  // Whether windowStart(text_, start) is `offset`.
+  [[nodiscard]] bool isWindowStart(std::size_t start, std::size_t offset) const {
+    // Mostly spaces, which the first loop passes at a few instructions each.
+    while (start < offset && text_[start] == ' ') {
+      ++start;
+    }
+    for (std::size_t at = start; at < offset; ++at) {
+      if (text_[at] == '\n' || !isScanSpace(text_[at])) {
+        return false;
+      }
+    }
+    return offset == text_.size() || text_[offset] == '\n' || !isScanSpace(text_[offset]);
+  }
+
+  std::string_view text_;
+  const LineIndex& lines_;
+  std::size_t line_ = 0;  // the windows followed, so the line of the next
+  std::size_t start_ = 0;
+  std::size_t end_;
+};
+
+// Gives up telling the windows by the lines, at the window of line `line`,
+// from 0, which stands elsewhere: the windows without a pair before it are
+// put in noPairWindows, each line before it having had one window.
+void keepWindowsApart(ConverterReading& reading, std::string_view text, const LineIndex& lines,
+                      std::size_t line) {
+  reading.windowsByLine = false;
+  reading.noPairWindows.reserve(lines.lineCount());
+  std::size_t pair = 0;
+  for (std::size_t before = 0; before < line; ++before) {
+    if (pair < reading.lines.size() && isOnLine(lines, before, reading.lines[pair].offset)) {
+      ++pair;
+    } else {
+      reading.noPairWindows.push_back(windowStart(text, lines.startOf(before + 1)));
+    }
+  }
+}
+
+ConverterReading readAsConverter(std::string_view text, const LineIndex& lines) {
   ConverterReading reading;
-  reading.lines.reserve(lineCount);
+  // Room for every line in both: what is not filled is never touched, so
+  // it takes no memory.
+  reading.lines.reserve(lines.lineCount());
+  reading.noPairWindows = OffsetList(text.size());
   // fmemopen wants a writable buffer even to read; "r" never writes to it.
   static char empty = '\0';
   char* bytes = text.empty() ? &empty : const_cast<char*>(text.data());  // NOLINT
@@ -34,21 +106,30 @@ ConverterReading readAsConverter(std::string_view text, std::size_t lineCount) {
     return reading;  // only with no memory left, when nothing can be told
   }
   LineReader reader(stream);
-  reading.unknownFields =
-      readPatchLines(reader, reading.values,
-                     [&reader, &reading, text](std::string_view window, const ScannedPair& pair,
-                                               LineMeaning meaning, std::size_t row) {
-                       ConverterLine line;
-                       line.offset = reader.offsetOf(window.data());
-                       line.meaning = meaning;
-                       if (meaning != LineMeaning::NoPair) {
-                         // The window starts at the key's opening quote.
-                         line.key = text.substr(line.offset + 1, pair.key.size());
-                         line.number = pair.number;
-                         line.row = static_cast<std::uint32_t>(row);
-                       }
-                       reading.lines.push_back(line);
-                     });
+  WindowsByLine byLine(text, lines);
+  reading.unknownFields = readPatchLines(
+      reader, reading.values,
+      [&reader, &reading, text, &lines, &byLine](std::string_view window, const ScannedPair& pair,
+                                                 LineMeaning meaning, std::size_t row) {
+        const std::size_t offset = reader.offsetOf(window.data());
+        const std::size_t windowLine = reading.windowCount++;
+        if (reading.windowsByLine && !byLine.holds(offset, meaning == LineMeaning::NoPair)) {
+          keepWindowsApart(reading, text, lines, windowLine);
+        }
+        if (meaning == LineMeaning::NoPair) {
+          if (!reading.windowsByLine) {
+            reading.noPairWindows.push_back(offset);
+          }
+          return;
+        }
+        ConverterLine line;
+        line.offset = offset;
+        line.meaning = meaning;
+        line.keySize = static_cast<std::uint16_t>(pair.key.size());
+        line.number = pair.number;
+        line.row = static_cast<std::uint16_t>(row);
+        reading.lines.push_back(line);
+      });
   std::fclose(stream);
   if (reading.unknownFields == 0) {
     applyLevelSourceDefault(reading.values);
@@ -156,8 +237,8 @@ class Checker {
         lines_(check.lines),
         converter_(check.converter),
         json_(check.json),
-        lastMembers_(check.json.members),
-        kept_(keptMembers(check.json.members)) {
+        kept_(keptMembers(check.json.members)),
+        lastMembers_(check.json.members) {
     for (const ConverterLine& line : converter_.lines) {
       if (line.meaning == LineMeaning::Known) {
         keptLines_[line.row] = &line;
@@ -182,9 +263,7 @@ class Checker {
   // its line: no member's key stands where it does.
   void run(const FindingSink& sink) {
     sink_ = &sink;
-    anyPair_ =
-        std::any_of(converter_.lines.begin(), converter_.lines.end(),
-                    [](const ConverterLine& line) { return line.meaning != LineMeaning::NoPair; });
+    anyPair_ = !converter_.lines.empty();
     std::vector<Finding> whole = findWhole();
     if (json_.parsed) {
       findTopLevelLines();
@@ -352,8 +431,9 @@ class Checker {
     switch (line.meaning) {
       case LineMeaning::Unknown:
         add(line.offset, Rule::UnknownField,
-            "unknown field " + quoted(line.key) + ": the converter refuses the whole patch" +
-                unknownFieldHint(line.offset, line.key));
+            "unknown field " + quoted(line.keyIn(text_)) +
+                ": the converter refuses the whole patch" +
+                unknownFieldHint(line.offset, line.keyIn(text_)));
         return;
       case LineMeaning::Known:
         checkRange(line);
@@ -405,7 +485,7 @@ class Checker {
     }
     const std::string byte = std::to_string(scaleValue(row.kind, row.low, row.high, line.number));
     const std::string_view written = writtenNumber(line);
-    const std::string named = std::string(line.key) + " " + std::string(written);
+    const std::string named = std::string(line.keyIn(text_)) + " " + std::string(written);
     if (std::isnan(line.number)) {
       add(numberOffset(line), Rule::NonFinite,
           named + " is no number that a law can scale, so the device gets " + byte);
@@ -452,7 +532,7 @@ class Checker {
     }
     add(start, Rule::CutShort,
         "the converter reads only " + quoted(text_.substr(start, limit - start)) + " of " +
-            std::string(line.key) + "'s " + quoted(text_.substr(start, end - start)) +
+            std::string(line.keyIn(text_)) + "'s " + quoted(text_.substr(start, end - start)) +
             ": the number runs past the " + std::to_string(kMaxScanChars) +
             " characters of its line that count");
   }
@@ -465,7 +545,7 @@ class Checker {
   // Where the number of a pair line starts: after the key's closing quote,
   // white space, the colon and white space, as the scan read them.
   [[nodiscard]] std::size_t numberOffset(const ConverterLine& line) const {
-    std::size_t at = line.offset + line.key.size() + 2;
+    std::size_t at = line.offset + line.keySize + 2;
     while (at < text_.size() && (isScanSpace(text_[at]) || text_[at] == ':')) {
       ++at;
     }
@@ -503,21 +583,45 @@ class Checker {
     const auto found = std::lower_bound(
         converter_.lines.begin(), converter_.lines.end(), offset,
         [](const ConverterLine& line, std::size_t at) { return line.offset < at; });
-    return found != converter_.lines.end() && found->offset == offset &&
-           found->meaning != LineMeaning::NoPair;
+    return found != converter_.lines.end() && found->offset == offset;
   }
 
   // The converter's window on the line of `offset`, if any began there.
-  [[nodiscard]] const ConverterLine* converterLineOn(std::size_t offset) const {
+  // The first of the windows with a pair and those without.
+  [[nodiscard]] std::optional<ConverterLine> converterLineOn(std::size_t offset) const {
     const std::size_t line = lines_.lineOf(offset);
     const std::size_t start = lines_.startOf(line);
-    const auto found = std::lower_bound(
+    if (converter_.windowsByLine) {
+      if (line > converter_.windowCount) {
+        return std::nullopt;
+      }
+      const auto pair = std::lower_bound(
+          converter_.lines.begin(), converter_.lines.end(), start,
+          [](const ConverterLine& each, std::size_t at) { return each.offset < at; });
+      if (pair != converter_.lines.end() && lines_.lineOf(pair->offset) == line) {
+        return *pair;
+      }
+      ConverterLine window;
+      window.offset = windowStart(text_, start);
+      return window;
+    }
+    std::optional<ConverterLine> first;
+    const auto pair = std::lower_bound(
         converter_.lines.begin(), converter_.lines.end(), start,
         [](const ConverterLine& each, std::size_t at) { return each.offset < at; });
-    if (found == converter_.lines.end() || lines_.lineOf(found->offset) != line) {
-      return nullptr;
+    if (pair != converter_.lines.end()) {
+      first = *pair;
     }
-    return &*found;
+    const OffsetList& noPairs = converter_.noPairWindows;
+    const std::size_t noPair = noPairs.lowerBound(start);
+    if (noPair != noPairs.size() && (!first || noPairs[noPair] < first->offset)) {
+      first = ConverterLine{};
+      first->offset = noPairs[noPair];
+    }
+    if (!first || lines_.lineOf(first->offset) != line) {
+      return std::nullopt;
+    }
+    return first;
   }
 
   // Keys are compared as JSON means them: "osc0\u005fgain" comes again
@@ -639,8 +743,8 @@ class Checker {
 
   [[nodiscard]] std::string whyUnseen(std::size_t index) const {
     const JsonMember& member = json_.members[index];
-    const ConverterLine* line = converterLineOn(member.keyOffset);
-    if (line == nullptr || member.keyOffset - line->offset >= kMaxScanChars) {
+    const std::optional<ConverterLine> line = converterLineOn(member.keyOffset);
+    if (!line || member.keyOffset - line->offset >= kMaxScanChars) {
       return "it stands past the " + std::to_string(kMaxScanChars) +
              " characters of its line that count";
     }
@@ -708,8 +812,10 @@ class Checker {
     // One string grown in place: the sum of six temporaries was a sixth of
     // the instructions on 5 MB of such lines (callgrind).
     std::string text;
-    text.reserve(kNestedTextRoom + line.key.size());
-    text.append("the converter takes ").append(line.key).append(" from inside a nested value; ");
+    text.reserve(kNestedTextRoom + line.keySize);
+    text.append("the converter takes ")
+        .append(line.keyIn(text_))
+        .append(" from inside a nested value; ");
     appendRelationToTopLevel(text, line, topLevelLines_[line.row]);
     add(line.offset, Rule::Nested, std::move(text));
   }
@@ -744,8 +850,11 @@ class Checker {
   const LineIndex& lines_;
   const ConverterReading& converter_;
   const JsonReading& json_;
-  LastMembers lastMembers_;
   std::vector<bool> kept_;  // whether a JSON reader keeps each member
+  // After kept_, whose own table is gone by then: made first, it stood
+  // beside that one, and the check of 20 MB of minified members peaked at
+  // 159 MB, not 145.
+  LastMembers lastMembers_;
   // The line whose number the converter keeps for each row: its last.
   std::array<const ConverterLine*, kMappingCount> keptLines_{};
   // Where a carriage return stands that no newline follows, in order.
@@ -761,164 +870,12 @@ class Checker {
 
 }  // namespace
 
-void appendNumber(std::string& out, std::size_t number) {
-  char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
-  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
-  out.append(std::begin(digits), written.ptr);
-}
-
-std::string formatNumber(double number) {
-  char buffer[32];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
-  // Seventeen digits tell every double apart.
-  for (int digits = 6; digits <= 17; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, number);
-    if (std::strtod(buffer, nullptr) == number) {
-      break;
-    }
+std::size_t windowStart(std::string_view text, std::size_t lineStart) {
+  std::size_t at = lineStart;
+  while (at < text.size() && text[at] != '\n' && isScanSpace(text[at])) {
+    ++at;
   }
-  return buffer;
-}
-
-namespace {
-
-constexpr std::size_t kCheckpoint = 1024;
-constexpr std::size_t kTabStop = 8;
-
-// The code points that take two columns, as East Asian wide and fullwidth
-// characters do in a terminal and in GNU tools: the main blocks of Hangul,
-// CJK, kana, fullwidth forms and emoji. Combining marks, which take none,
-// are counted as one column.
-struct WideRange {
-  char32_t first;
-  char32_t last;
-};
-constexpr std::array<WideRange, 15> kWideRanges{{
-    {0x1100, 0x115F},
-    {0x2E80, 0x303E},
-    {0x3041, 0x33FF},
-    {0x3400, 0x4DBF},
-    {0x4E00, 0x9FFF},
-    {0xA000, 0xA4CF},
-    {0xAC00, 0xD7A3},
-    {0xF900, 0xFAFF},
-    {0xFE30, 0xFE4F},
-    {0xFF00, 0xFF60},
-    {0xFFE0, 0xFFE6},
-    {0x1F300, 0x1F64F},
-    {0x1F900, 0x1F9FF},
-    {0x20000, 0x2FFFD},
-    {0x30000, 0x3FFFD},
-}};
-constexpr bool rangesInOrder() {
-  for (std::size_t i = 0; i < kWideRanges.size(); ++i) {
-    if (kWideRanges[i].first > kWideRanges[i].last ||
-        (i > 0 && kWideRanges[i - 1].last >= kWideRanges[i].first)) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(rangesInOrder(), "the wide ranges stand in order, apart");
-
-// The columns of the character whose first byte is text[at], 0xE0 or
-// above: 2 for a wide one, 1 for any other or for bytes that are no UTF-8.
-std::size_t wideCharacterWidth(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead >= 0xF0 ? 4 : 3;
-  char32_t point = lead & (lead >= 0xF0 ? 0x07U : 0x0FU);
-  for (std::size_t next = 1; next < length; ++next) {
-    if (at + next >= text.size() ||
-        (static_cast<unsigned char>(text[at + next]) & 0xC0U) != 0x80U) {
-      return 1;
-    }
-    point = (point << 6U) | (static_cast<unsigned char>(text[at + next]) & 0x3FU);
-  }
-  const bool wide = std::any_of(
-      kWideRanges.begin(), kWideRanges.end(),
-      [point](const WideRange& range) { return point >= range.first && point <= range.last; });
-  return wide ? 2 : 1;
-}
-
-}  // namespace
-
-LineIndex::LineIndex(std::string_view text) : text_(text) {
-  // Newlines found with memchr and no width worked out here: measuring each
-  // byte as the index was built was a ninth of the time the checker took on
-  // 50 MB of findings, and made it slower than `jq empty` on them. The
-  // widths at the checkpoints come when a column first needs them.
-  starts_.push_back(0);
-  for (const char* at = text.data(); at != nullptr;) {
-    const auto rest = static_cast<std::size_t>(text.data() + text.size() - at);
-    at = static_cast<const char*>(std::memchr(at, '\n', rest));
-    if (at != nullptr) {
-      ++at;
-      starts_.push_back(static_cast<std::size_t>(at - text.data()));
-    }
-  }
-  checkpoints_.push_back(0);
-  blockLines_.reserve(text.size() / kCheckpoint + 1);
-  std::size_t line = 0;
-  for (std::size_t at = 0; at <= text.size(); at += kCheckpoint) {
-    while (line + 1 < starts_.size() && starts_[line + 1] <= at) {
-      ++line;
-    }
-    blockLines_.push_back(line);
-  }
-}
-
-std::size_t LineIndex::checkpointWidth(std::size_t checkpoint) const {
-  // Each missing one from the last known on, in file order as the reports
-  // ask: from the one before when its line began before that, else from the
-  // start of its line, which is fewer bytes than kCheckpoint.
-  for (std::size_t next = checkpoints_.size(); next <= checkpoint; ++next) {
-    const std::size_t at = next * kCheckpoint;
-    const std::size_t start = starts_[blockLines_[next]];
-    const std::size_t before = at - kCheckpoint;
-    checkpoints_.push_back(start <= before ? widthAfter(before, at, checkpoints_.back())
-                                           : widthAfter(start, at, 0));
-  }
-  return checkpoints_[checkpoint];
-}
-
-std::size_t LineIndex::widthAfter(std::size_t from, std::size_t to, std::size_t width) const {
-  if (from == 0 && text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
-    from = std::min(to, kUtf8ByteOrderMark.size());
-  }
-  constexpr unsigned char kContinuationMask = 0xC0;
-  constexpr unsigned char kContinuation = 0x80;
-  constexpr unsigned char kFirstOfThree = 0xE0;
-  for (std::size_t at = from; at < to; ++at) {
-    const auto byte = static_cast<unsigned char>(text_[at]);
-    if (byte == '\t') {
-      width = (width / kTabStop + 1) * kTabStop;
-    } else if (byte >= kFirstOfThree) {
-      width += wideCharacterWidth(text_, at);
-    } else if ((byte & kContinuationMask) != kContinuation) {
-      ++width;
-    }
-  }
-  return width;
-}
-
-std::size_t LineIndex::lineOf(std::size_t offset) const {
-  // A search only among the lines that meet the offset's block: a search
-  // of all lines, each time a note sent the reports back to the top of the
-  // file, was a twelfth of the instructions on 5 MB of findings.
-  const std::size_t block = std::min(offset / kCheckpoint, blockLines_.size() - 1);
-  const auto first = starts_.begin() + static_cast<std::ptrdiff_t>(blockLines_[block]);
-  const auto last = block + 1 < blockLines_.size()
-                        ? starts_.begin() + static_cast<std::ptrdiff_t>(blockLines_[block + 1] + 1)
-                        : starts_.end();
-  return static_cast<std::size_t>(std::upper_bound(first, last, offset) - starts_.begin());
-}
-
-std::size_t LineIndex::columnOf(std::size_t offset) const {
-  const std::size_t start = starts_[lineOf(offset) - 1];
-  const std::size_t checkpoint = offset / kCheckpoint * kCheckpoint;
-  if (checkpoint > start) {
-    return widthAfter(checkpoint, offset, checkpointWidth(checkpoint / kCheckpoint)) + 1;
-  }
-  return widthAfter(start, offset, 0) + 1;
+  return at;
 }
 
 void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink) {
@@ -926,7 +883,7 @@ void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sin
   // converter's reading takes its room.
   check.lines = LineIndex(text);
   check.json = readJson(text);
-  check.converter = readAsConverter(text, check.lines.lineCount());
+  check.converter = readAsConverter(text, check.lines);
   Checker(text, check).run(sink);
 }
 
@@ -936,8 +893,4 @@ PatchCheck checkPatch(std::string_view text) {
     check.findings.push_back(finding);
   });
   return check;
-}
-
-std::size_t shownLineCount(const LineIndex& lines, std::string_view text) {
-  return !text.empty() && text.back() == '\n' ? lines.lineCount() - 1 : lines.lineCount();
 }

@@ -10,8 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/line_format.h"
 #include "check/json_reading.h"
+#include "check/line_index.h"
+#include "check/offset_list.h"
 #include "check/rules.h"
+#include "params/mapping_table.h"
 #include "reading/patch_reader.h"
 #include "reading/patch_values.h"
 
@@ -28,51 +32,48 @@ struct Finding {
   std::vector<Diagnostic> notes;
 };
 
-// What the converter made of one window, as its reader gave it.
-// 40 bytes, kept for every line of the patch.
+// What the converter made of one window, as its reader gave it: 24 bytes,
+// kept for every pair. With a view of its key, 40 bytes.
 struct ConverterLine {
   std::size_t offset = 0;  // of the window's first byte
-  std::string_view key;    // for a pair: a view into the text checked
   double number = 0.0;
-  std::uint32_t row = 0;  // for a Known pair
+  std::uint16_t row = 0;      // for a Known pair
+  std::uint16_t keySize = 0;  // for a pair: its key's, which a window holds
   LineMeaning meaning = LineMeaning::NoPair;
+
+  // For a pair, its key in `text`, the text checked: the window starts at
+  // the key's opening quote.
+  [[nodiscard]] std::string_view keyIn(std::string_view text) const {
+    return text.substr(offset + 1, keySize);
+  }
 };
+static_assert(sizeof(ConverterLine) <= 24, "a window takes 24 bytes at most");
+static_assert(kMaxScanChars <= 0xFFFF && kMappingCount <= 0xFFFF,
+              "a window's key and a row fit in 16 bits");
 
 struct ConverterReading {
-  std::vector<ConverterLine> lines;
+  std::vector<ConverterLine> lines;  // the windows that hold a pair, in file order
+  // The reader gives each line one window, from the line's first byte that
+  // is no white space, and the last line none when it is only that: then
+  // the windows of the first windowCount lines are all told by the lines
+  // alone, each where windowStart puts it, and a window that holds no
+  // pair takes no memory. Most lines of an array of numbers are such: as
+  // ConverterLines, those of 1 MB of 1e400 a line took 2.2 MB, and the
+  // check 5.3 ms where it took 4.4 with their offsets alone; without them,
+  // it faults in 697 pages, not 784, and 1 MB of three-byte lines peaks at
+  // 5.2 MB, not 5.7. Should a window stand elsewhere, noPairWindows holds
+  // where each window without a pair starts, in file order, instead.
+  bool windowsByLine = true;
+  std::size_t windowCount = 0;
+  OffsetList noPairWindows;
   PatchValues values;  // after the older-patch default, as the converter writes them
   long long unknownFields = 0;
 };
 
-// Line and column, from 1, of a byte offset, as GNU tools count them: lines
-// by newline; columns in display columns, each character one (a byte that
-// continues a UTF-8 sequence none) and a wide one, such as a CJK character,
-// two, a tab up to the next multiple of 8, and a byte order mark at the
-// start none.
-class LineIndex {
- public:
-  explicit LineIndex(std::string_view text = {});
-  [[nodiscard]] std::size_t lineOf(std::size_t offset) const;
-  [[nodiscard]] std::size_t columnOf(std::size_t offset) const;
-  [[nodiscard]] std::size_t lineCount() const { return starts_.size(); }
-  [[nodiscard]] std::size_t startOf(std::size_t line) const { return starts_[line - 1]; }
-
- private:
-  // The width of text_[from, to) from a column of `width` on.
-  [[nodiscard]] std::size_t widthAfter(std::size_t from, std::size_t to, std::size_t width) const;
-
-  // The width of the line before text_[checkpoint * kCheckpoint].
-  [[nodiscard]] std::size_t checkpointWidth(std::size_t checkpoint) const;
-
-  std::string_view text_;
-  std::vector<std::size_t> starts_;
-  // The width of each line before every kCheckpoint-th byte of the text, so
-  // that a column in a line of megabytes costs no more than that many bytes;
-  // filled as far as columns have asked.
-  mutable std::vector<std::size_t> checkpoints_;
-  // The line, from 0, of every kCheckpoint-th byte of the text.
-  std::vector<std::size_t> blockLines_;
-};
+// Where the converter's reader starts the window of the line that starts
+// at `lineStart` in `text`: at its first byte that is no white space, or at
+// its newline.
+std::size_t windowStart(std::string_view text, std::size_t lineStart);
 
 struct PatchCheck {
   ConverterReading converter;
@@ -92,16 +93,3 @@ using FindingSink = std::function<void(const PatchCheck& check, const Finding& f
 // other can come before it, and keeping none: a patch with a finding on
 // every line then needs no room for them all.
 void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink);
-
-// A number the converter read, in as few significant digits as read back as
-// the same number, and at least the six of "%g": a number just past a bound
-// must not show as the bound itself, as 20000.001 would in "%g". NaN never
-// reads back as itself and ends as "nan" in the last form tried.
-std::string formatNumber(double number);
-
-// Appends `number` in decimal to `out`, with no string of its own made.
-void appendNumber(std::string& out, std::size_t number);
-
-// The lines that `text` shows, as `lines` indexes it: a final newline ends
-// the last line and starts none, so "a\n" is one line, as an editor shows it.
-std::size_t shownLineCount(const LineIndex& lines, std::string_view text);

@@ -59,6 +59,30 @@ TEST(OnePass, KeepsEveryPlaceAfterNumbersBeyondRangeAndLoneSurrogates) {
   }
 }
 
+// A string after a comment that ends in a colon may be a key, and half a
+// pair alone in it becomes its private character, as in any key; only a
+// value's text may be smoothed otherwise, since nothing reads it.
+TEST(OnePass, KeepsKeysAfterACommentThatEndsInAColonApart) {
+  const std::string text = "{ // first:\n\"\\ud800\": 1, // second:\n\"\\ud801\": \"\\ud800\"}";
+  const JsonReading reading = readJson(text);
+  ASSERT_TRUE(reading.parsed) << reading.error;
+  ASSERT_EQ(reading.members.size(), 2U);
+  EXPECT_EQ(reading.members[0].key, "\xEE\x80\x80");
+  EXPECT_EQ(reading.members[1].key, "\xEE\x80\x81");
+  EXPECT_EQ(reading.members[1].valueOffset, text.rfind("\"\\ud800\""));
+}
+
+// Half a pair alone in a value is smoothed only when its escape is whole:
+// one whose last digits are no hex digits, or that the end cuts off, is
+// refused at its backslash, as the parser refuses it.
+TEST(OnePass, RefusesABrokenEscapeOfHalfAPairInAValue) {
+  for (const std::string text : {"{\"a\": \"\\ud8zz\"}", "{\"a\": \"\\ud8", "{\"a\": \"x\\ud80"}) {
+    const JsonReading reading = readJson(text);
+    EXPECT_FALSE(reading.parsed) << text;
+    EXPECT_EQ(reading.errorOffset, text.find('\\')) << text;
+  }
+}
+
 // A thousand of each in one patch read as fast as one: the reading that
 // started again at each took seconds for this many.
 TEST(OnePass, ReadsManyOfEachAtOnce) {
