@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/gathered_output.h"
 #include "base/stream_flush.h"
 #include "check/explain.h"
 #include "check/number_text.h"
@@ -261,47 +262,38 @@ const char* severityName(Severity severity) {
 
 // The reports, gathered and written a block at a time: one fprintf for
 // each was 35 % of a run over a 10 MB patch with a finding on every line.
-std::string& pendingReports() {
-  static std::string reports;
+// 64 KiB: gathered a megabyte at a time, the reports took 1.9 of the 10.9 MB
+// that the check of 1 MB of minified members, each of them reported, took
+// at most.
+GatheredOutput& pendingReports() {
+  static GatheredOutput reports(stderr, std::size_t{64} << 10U);
   return reports;
 }
 
-void writeReports() {
-  std::string& reports = pendingReports();
-  std::fwrite(reports.data(), 1, reports.size(), stderr);
-  reports.clear();
-}
-
-// 64 KiB, the size of standard error's buffer: gathered a megabyte at a
-// time, the reports grew their string to 2 MB, 1.9 of the 10.9 MB that the
-// check of 1 MB of minified members, each of them reported, took at most.
-constexpr std::size_t kReportBlock = std::size_t{64} << 10U;
+void writeReports() { pendingReports().flush(); }
 
 // Every report ends here, after its place and a colon: the severity, the
 // text, and for all but a note that follows another report, the name of its
 // class.
 void write(const Diagnostic& diagnostic, bool named, const RuleSettings& rules, Counts& counts) {
-  std::string& out = pendingReports();
-  out.append(1, ' ').append(severityName(diagnostic.severity)).append(": ");
-  out.append(diagnostic.text);
+  GatheredOutput& out = pendingReports();
+  out.put(' ').put(severityName(diagnostic.severity)).put(": ").put(diagnostic.text);
   if (named) {
-    out.append(" [-W").append(ruleRow(diagnostic.rule).name).append(1, ']');
+    out.put(" [-W").put(ruleRow(diagnostic.rule).name).put(']');
   }
-  out.append(1, '\n');
-  if (out.size() >= kReportBlock) {
-    writeReports();
-  }
+  out.put('\n');
   counts.add(diagnostic.severity, rules.fails(diagnostic.rule, diagnostic.severity));
 }
 
 void report(const char* path, const LineIndex& lines, const Diagnostic& diagnostic, bool named,
             const RuleSettings& rules, Counts& counts) {
-  std::string& out = pendingReports();
-  out.append(path).append(1, ':');
-  appendNumber(out, lines.lineOf(diagnostic.offset));
-  out.append(1, ':');
-  appendNumber(out, lines.columnOf(diagnostic.offset));
-  out.append(1, ':');
+  pendingReports()
+      .put(path)
+      .put(':')
+      .put(lines.lineOf(diagnostic.offset))
+      .put(':')
+      .put(lines.columnOf(diagnostic.offset))
+      .put(':');
   write(diagnostic, named, rules, counts);
 }
 
@@ -362,10 +354,6 @@ std::string counted(long long count, const char* noun) {
 }  // namespace
 
 CheckStatus runCheck(int argc, const char* const* argv) {
-  // Standard error writes each line at once when unbuffered: the 2.5 million
-  // findings of a million-line patch took 10.4 s so, 3.7 s buffered. The
-  // report goes out as the buffer fills and at exit.
-  std::setvbuf(stderr, nullptr, _IOFBF, std::size_t{64} * 1024);
   Options options;
   switch (parseArguments(argc, argv, options)) {
     case Parse::Run:
@@ -390,7 +378,7 @@ CheckStatus runCheck(int argc, const char* const* argv) {
                            Rule::Label};
     // At the start of the first patch, the one place the label belongs to
     // that an editor can open: a report without a location is not listed.
-    pendingReports().append(displayName(options.patches.front())).append(":1:1:");
+    pendingReports().put(displayName(options.patches.front())).put(":1:1:");
     write(label, true, options.rules, counts);
   }
   bool allRead = true;

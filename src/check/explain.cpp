@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/gathered_output.h"
 #include "check/number_text.h"
 #include "output/table_writer.h"
 #include "params/mapping_table.h"
@@ -30,28 +31,19 @@ constexpr std::size_t kShownChars = 100;
 // Appended to a std::string instead, the pieces still cost 50 million.
 class Listing {
  public:
-  explicit Listing(std::FILE* out) : out_(out), block_(new char[kBlock]) {}
-  Listing(const Listing&) = delete;
-  Listing& operator=(const Listing&) = delete;
-  ~Listing() { flush(); }
+  explicit Listing(std::FILE* out) : gathered_(out, kBlock) {}
 
-  // Always inlined, so that the copy of a piece whose size is known, such
-  // as a literal's, is a move or two: called, the pieces cost 10 million
-  // instructions more of the 90 million that the check of 1 MB of 1e400 a
-  // line takes with its listing (callgrind).
   [[gnu::always_inline]] Listing& put(std::string_view piece) {
-    if (piece.size() > kBlock - used_) {
-      return putInNewBlock(piece);
-    }
-    std::memcpy(block_.get() + used_, piece.data(), piece.size());
-    used_ += piece.size();
+    gathered_.put(piece);
     return *this;
   }
-  [[gnu::always_inline]] Listing& put(char c) { return put(std::string_view(&c, 1)); }
+  [[gnu::always_inline]] Listing& put(char c) {
+    gathered_.put(c);
+    return *this;
+  }
   Listing& put(std::size_t number) {
-    char digits[24];  // NOLINT(modernize-avoid-c-arrays): to_chars's buffer
-    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
-    return put(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+    gathered_.put(number);
+    return *this;
   }
   // A byte as \xHH.
   Listing& putHex(unsigned char byte) {
@@ -68,31 +60,16 @@ class Listing {
     if (length >= 0 && static_cast<std::size_t>(length) < sizeof buffer) {
       return put(std::string_view(buffer, static_cast<std::size_t>(length)));
     }
-    flush();
-    writeRowLine(out_, row, value, mark);
+    gathered_.flush();
+    writeRowLine(gathered_.stream(), row, value, mark);
     return *this;
   }
   void endLine() { put('\n'); }
-  [[gnu::noinline]] Listing& putInNewBlock(std::string_view piece) {
-    flush();
-    if (piece.size() > kBlock) {
-      std::fwrite(piece.data(), 1, piece.size(), out_);
-      return *this;
-    }
-    std::memcpy(block_.get(), piece.data(), piece.size());
-    used_ = piece.size();
-    return *this;
-  }
-  void flush() {
-    std::fwrite(block_.get(), 1, used_, out_);
-    used_ = 0;
-  }
+  void flush() { gathered_.flush(); }
 
  private:
   static constexpr std::size_t kBlock = std::size_t{64} * 1024;
-  std::FILE* out_;
-  std::unique_ptr<char[]> block_;  // NOLINT(modernize-avoid-c-arrays): left uncleared
-  std::size_t used_ = 0;
+  GatheredOutput gathered_;
 };
 
 // A key as "%s" wrote it: to its first NUL byte, if it holds one.
