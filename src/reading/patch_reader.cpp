@@ -10,7 +10,8 @@ namespace {
 // The unknown-field messages, gathered and written a megabyte at a time:
 // writing a million of them one by one costs far more than reading the
 // patch, and a file takes large writes faster than small ones. They differ
-// only in their key, so the text before it is put together once.
+// only in their key, so the text before it is put together once. What is
+// gathered goes out when the reading ends, before the caller writes more.
 class UnknownFieldMessages {
  public:
   UnknownFieldMessages(std::FILE* stream, std::string_view patchPath)
@@ -30,8 +31,6 @@ class UnknownFieldMessages {
     std::memcpy(at + prefix_.size(), key.data(), key.size());
     at[length - 1] = '\n';
   }
-
-  void flush() { gathered_.flush(); }
 
  private:
   static constexpr std::size_t kGatheredBytes = std::size_t{1} << 20U;
@@ -58,6 +57,5 @@ long long readPatch(std::FILE* patch, const char* patchPath, PatchValues& values
                          unknownFieldMessages.report(pair.key);
                        }
                      });
-  unknownFieldMessages.flush();
   return unknownFields;
 }
