@@ -1,8 +1,9 @@
 #include "check/json_faults.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
+
+#include "check/number_text.h"
 
 namespace {
 
@@ -46,18 +47,6 @@ std::string_view numberAt(std::string_view text, std::size_t start) {
   return text.substr(start, end - start);
 }
 
-// A number as the shortest decimal that reads back as it, for a fix.
-std::string decimal(double number) {
-  char buffer[32];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, number);
-    if (std::strtod(buffer, nullptr) == number) {
-      break;
-    }
-  }
-  return buffer;
-}
-
 // A number written with a leading zero, such as 01 or -007.5, without it.
 std::string withoutLeadingZeros(std::string_view number) {
   const bool negative = !number.empty() && number[0] == '-';
@@ -81,7 +70,7 @@ std::optional<JsonFault> numberFault(std::string_view text, std::size_t at) {
                      quoted(number) +
                          " is a hexadecimal number, which JSON does not allow; write it in "
                          "decimal, " +
-                         decimal(std::strtod(std::string(number).c_str(), nullptr)),
+                         shortestDecimal(std::strtod(std::string(number).c_str(), nullptr), 1),
                      false};
   }
   if (afterZero && isDigit(c)) {

@@ -11,10 +11,12 @@ void appendNumber(std::string& out, std::size_t number) {
   out.append(std::begin(digits), written.ptr);
 }
 
-std::string formatNumber(double number) {
+std::string formatNumber(double number) { return shortestDecimal(number, 6); }
+
+std::string shortestDecimal(double number, int fewestDigits) {
   char buffer[32];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
   // Seventeen digits tell every double apart.
-  for (int digits = 6; digits <= 17; ++digits) {
+  for (int digits = fewestDigits; digits <= 17; ++digits) {
     std::snprintf(buffer, sizeof buffer, "%.*g", digits, number);
     if (std::strtod(buffer, nullptr) == number) {
       break;

@@ -10,5 +10,9 @@
 // reads back as itself and ends as "nan" in the last form tried.
 std::string formatNumber(double number);
 
+// `number` in as few significant digits as read back as it, and at least
+// `fewestDigits`.
+std::string shortestDecimal(double number, int fewestDigits);
+
 // Appends `number` in decimal to `out`, with no string of its own made.
 void appendNumber(std::string& out, std::size_t number);
