@@ -18,6 +18,8 @@
 #include "check/explain.h"
 #include "check/number_text.h"
 #include "check/patch_check.h"
+#include "check/patch_layout.h"
+#include "output/output_file.h"
 
 #ifndef TARNVOX_VERSION
 #error "the build names the version in TARNVOX_VERSION"
@@ -53,7 +55,8 @@ constexpr const char* kHelp =
     "  --version     show the version and exit\n"
     "  --            end the options: every later argument is a patch\n"
     "\n"
-    "A patch named - is read from standard input and called <stdin> in reports.\n"
+    "A patch named - is read from standard input and called <stdin> in reports;\n"
+    "with --fix it goes to standard output laid out.\n"
     "\n"
     "Reports go to standard error, one line each, as compilers write them:\n"
     "  PATCH:LINE:COLUMN: error|warning|note: TEXT [-WNAME]\n"
@@ -84,7 +87,7 @@ constexpr const char* kHelpEnd =
     "\n"
     "Exit status: 0 when nothing but notes, and reports that -Wno-error lets\n"
     "pass, was found; 1 for any other error or warning; 2 for a usage error or a\n"
-    "patch that cannot be read.\n";
+    "patch that cannot be read, or with --fix written.\n";
 
 constexpr const char* kTryHelp = "Try 'tarnvox-check --help'.\n";
 
@@ -95,6 +98,8 @@ struct Options {
   // Notes that stand alone and the line of counts are written only so: a
   // clean build log stays silent, as a compiler's does.
   bool verbose = false;
+  bool fix = false;
+  bool fixToStandardOutput = false;  // --stdout
   std::vector<const char*> patches;
 };
 
@@ -122,6 +127,33 @@ struct Counts {
 
 enum class Parse { Run, Help, Version, Usage };
 
+bool isStandardInput(const char* argument) { return std::strcmp(argument, "-") == 0; }
+
+// Whether --fix writes the patch named `argument` to standard output.
+bool fixesToStandardOutput(const Options& options, const char* argument) {
+  return options.fix && (options.fixToStandardOutput || isStandardInput(argument));
+}
+
+// --stdout belongs to --fix, and a listing and a patch cannot share
+// standard output.
+bool fixOptionsAgree(const Options& options) {
+  if (options.fixToStandardOutput && !options.fix) {
+    std::fputs("tarnvox-check: --stdout goes with --fix\n", stderr);
+    return false;
+  }
+  const bool patchesToStandardOutput =
+      std::any_of(options.patches.begin(), options.patches.end(),
+                  [&options](const char* patch) { return fixesToStandardOutput(options, patch); });
+  if (options.explain && patchesToStandardOutput) {
+    std::fputs(
+        "tarnvox-check: --explain and a patch laid out by --fix cannot both go to "
+        "standard output\n",
+        stderr);
+    return false;
+  }
+  return true;
+}
+
 Parse parseArguments(int argc, const char* const* argv, Options& options) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -139,6 +171,10 @@ Parse parseArguments(int argc, const char* const* argv, Options& options) {
       options.verbose = true;
     } else if (argument == "--verbose" || argument == "-v") {
       options.verbose = true;
+    } else if (argument == "--fix") {
+      options.fix = true;
+    } else if (argument == "--stdout") {
+      options.fixToStandardOutput = true;
     } else if (argument == "--label") {
       if (i + 1 == argc) {
         std::fputs("tarnvox-check: --label needs a name\n", stderr);
@@ -160,7 +196,7 @@ Parse parseArguments(int argc, const char* const* argv, Options& options) {
     std::fputs("tarnvox-check: no patch named\n", stderr);
     return Parse::Usage;
   }
-  return Parse::Run;
+  return fixOptionsAgree(options) ? Parse::Run : Parse::Usage;
 }
 
 bool isLabelStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -299,26 +335,88 @@ void report(const char* path, const LineIndex& lines, const Diagnostic& diagnost
 
 // What reports call the patch named `argument`.
 const char* displayName(const char* argument) {
-  return std::strcmp(argument, "-") == 0 ? "<stdin>" : argument;
+  return isStandardInput(argument) ? "<stdin>" : argument;
 }
 
-// Checks one patch; false when it cannot be read.
+// Why --fix could not write a patch, after "cannot write PATCH".
+const char* whyNotRewritten(OutputOutcome outcome) {
+  switch (outcome) {
+    case OutputOutcome::Written:
+    case OutputOutcome::Failed:
+    case OutputOutcome::IsThePatch:  // only for a table
+    case OutputOutcome::HoldsJson:
+    case OutputOutcome::Emptied:
+    case OutputOutcome::Removed:
+      return "; it is left as it was";
+    case OutputOutcome::Changed:
+      return ": it changed since it was read, and is left as it is now; fix it again";
+    case OutputOutcome::Mixed:
+      return ", and its old bytes could not be put back: it holds its new layout in part and "
+             "its old one in the rest";
+  }
+  return "";
+}
+
+// Puts the patch read from `argument`, laid out by --fix, where it goes:
+// over the patch, or to standard output, where a patch left as it was goes
+// too. False, after saying why, where the patch could not be written.
+bool putLaidOut(const char* argument, std::string_view patch, const Layout& layout,
+                const struct stat& read, const Options& options) {
+  const bool laidOut = layout.verdict == LayoutVerdict::LaidOut;
+  if (fixesToStandardOutput(options, argument)) {
+    const std::string_view text = laidOut ? std::string_view(layout.text) : patch;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return true;
+  }
+  if (!laidOut) {
+    return true;  // its time stays
+  }
+  const char* why = nullptr;
+  if (!S_ISREG(read.st_mode)) {
+    why = ": it is no regular file; --stdout writes the patch laid out to standard output";
+  } else {
+    const OutputOutcome outcome =
+        rewritePatch(argument, layout.text.data(), layout.text.size(), read);
+    if (outcome == OutputOutcome::Written) {
+      return true;
+    }
+    why = whyNotRewritten(outcome);
+  }
+  writeReports();
+  std::fprintf(stderr, "tarnvox-check: cannot write %s%s\n", argument, why);
+  return false;
+}
+
+// Checks one patch, after laying it out with --fix; false when it cannot
+// be read, or laid out where it lies.
 bool checkOne(const char* argument, const Options& options, Counts& counts) {
-  const bool isStandardInput = std::strcmp(argument, "-") == 0;
+  const bool fromStandardInput = isStandardInput(argument);
   const char* path = displayName(argument);
-  std::FILE* stream = isStandardInput ? stdin : std::fopen(argument, "rb");
+  std::FILE* stream = fromStandardInput ? stdin : std::fopen(argument, "rb");
   PatchBytes bytes;
-  const bool read = stream != nullptr && readAll(stream, bytes);
+  struct stat read {};
+  const bool wasRead =
+      stream != nullptr && fstat(fileno(stream), &read) == 0 && readAll(stream, bytes);
   const int error = errno;
-  if (stream != nullptr && !isStandardInput) {
+  if (stream != nullptr && !fromStandardInput) {
     std::fclose(stream);
   }
-  if (!read) {
+  if (!wasRead) {
     writeReports();
     std::fprintf(stderr, "tarnvox-check: cannot read %s: %s\n", path, std::strerror(error));
     return false;
   }
-  const std::string_view text = bytes.view();
+  std::string_view text = bytes.view();
+  Layout layout;
+  if (options.fix) {
+    layout = layOutPatch(text);
+    if (!putLaidOut(argument, text, layout, read, options)) {
+      return false;
+    }
+    if (layout.verdict == LayoutVerdict::LaidOut) {
+      text = layout.text;
+    }
+  }
   PatchCheck check;
   checkPatch(text, check,
              [path, &counts, &options](const PatchCheck& checked, const Finding& finding) {

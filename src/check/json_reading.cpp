@@ -13,11 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/byte_order_marks.h"
 #include "check/json_faults.h"
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Strict JSON, UTF-8 checked, with the NaN and Infinity that Python's writer
 // puts out by default. Numbers come as text: the converter's own scan gives
@@ -496,8 +495,9 @@ std::size_t jsonNumberEnd(std::string_view text, std::size_t start) {
 
 JsonReading readJson(std::string_view text) {
   JsonReading reading;
-  const std::size_t base =
-      text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+  const std::size_t base = text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark
+                               ? kUtf8ByteOrderMark.size()
+                               : 0;
   // JSON holds no NUL byte, in a string or out of one, and the reading in
   // place ends at the first: it is the fault, unless one comes before it.
   const std::size_t nul = std::min(text.find('\0'), text.size());

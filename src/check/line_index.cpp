@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/byte_order_marks.h"
 #include "reading/byte_masks.h"
 
 namespace {
-
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::size_t kCheckpoint = 1024;
 constexpr std::size_t kTabStop = 8;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 
+#include "base/byte_order_marks.h"
 #include "base/line_format.h"
 #include "check/edit_distance.h"
 #include "check/number_text.h"
@@ -187,8 +188,6 @@ std::string shownByte(char c) {
   shown += c;
   return shown;
 }
-
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Where each key stood last, for the next time it comes: member indices in
 // one array, found by open addressing. A node of std::unordered_map for
@@ -556,7 +555,7 @@ class Checker {
   // patch; elsewhere the reports at the members tell.
   [[nodiscard]] std::string noPairCause() const {
     const std::string_view start = text_.substr(0, 2);
-    if (start == "\xFF\xFE" || start == "\xFE\xFF") {
+    if (start == kUtf16LittleEndianMark || start == kUtf16BigEndianMark) {
       return "it is UTF-16, and the converter reads UTF-8";
     }
     if (text_.find('\0') != std::string_view::npos) {

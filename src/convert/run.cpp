@@ -33,6 +33,8 @@ const char* whyNotWritten(OutputOutcome outcome) {
   switch (outcome) {
     case OutputOutcome::Written:
     case OutputOutcome::Failed:
+    case OutputOutcome::Changed:  // only for a patch laid out anew
+    case OutputOutcome::Mixed:
       return "";
     case OutputOutcome::IsThePatch:
       return ": it is the patch being converted";

@@ -18,6 +18,7 @@
 #include <new>
 #include <string_view>
 
+#include "base/byte_order_marks.h"
 #include "base/splitmix64.h"
 #include "output/ending_signals.h"
 #include "output/output_target.h"
@@ -54,9 +55,25 @@ constexpr std::size_t kAclBytes = 4 + 8 * 1000;
 
 // How much of a file is read at a time to see whether it holds JSON.
 constexpr std::size_t kLookAhead = 4096;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-enum class Result { Written, Failed, Moved, IsThePatch, HoldsJson, Emptied, Removed };
+enum class Result {
+  Written,
+  Failed,
+  Moved,
+  IsThePatch,
+  HoldsJson,
+  Changed,
+  Emptied,
+  Removed,
+  Mixed,
+};
+
+// What the output may be: for a table, anything but a patch; for a patch
+// laid out anew, just the file that was read, as it was read.
+struct Guard {
+  const struct stat* patch = nullptr;  // as it was read, or null where unknown
+  bool rewriting = false;
+};
 
 enum class Replacement {
   Placed,   // the whole table replaced the output
@@ -339,7 +356,7 @@ OldBytes keepOldBytes(int reader, std::size_t size) {
 // changes; the old bytes that were overwritten are written back when a
 // later write fails.
 Result overwrite(const OutputTarget& target, int fd, int reader, const char* table,
-                 std::size_t size) {
+                 std::size_t size, bool rewriting) {
   struct stat file {};
   if (!lockInTime(fd) || fstat(fd, &file) != 0) {
     return Result::Failed;
@@ -372,17 +389,19 @@ Result overwrite(const OutputTarget& target, int fd, int reader, const char* tab
     restoreLengthAndTimes(fd, file);
     return Result::Failed;
   }
-  return markDamaged(target, fd, file);
+  // A patch is never emptied: mixed from its old layout and its new one, it
+  // still holds most of what it said, which an empty file would lose.
+  return rewriting ? Result::Mixed : markDamaged(target, fd, file);
 }
 
 // Writes in place and closes both descriptors: a regular file by
 // overwrite(), anything else, a device or a FIFO, as it comes.
 Result writeInPlace(const OutputTarget& target, int fd, int reader, const char* table,
-                    std::size_t size) {
+                    std::size_t size, bool rewriting) {
   struct stat file {};
   Result result = Result::Failed;
   if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) {
-    result = overwrite(target, fd, reader, table, size);
+    result = overwrite(target, fd, reader, table, size, rewriting);
   } else {
     // Not held: a FIFO's reader may keep the run waiting, which a signal
     // must still be able to end.
@@ -473,8 +492,8 @@ bool holdsJson(int reader) {
       return false;
     }
     std::string_view text(block.data(), static_cast<std::size_t>(count));
-    if (offset == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-      text.remove_prefix(kByteOrderMark.size());
+    if (offset == 0 && text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+      text.remove_prefix(kUtf8ByteOrderMark.size());
     }
     const auto* const first = std::find_if_not(text.begin(), text.end(), isBlank);
     if (first != text.end()) {
@@ -484,15 +503,27 @@ bool holdsJson(int reader) {
   }
 }
 
+// Whether the file that was read as `read` is still as it was then: the
+// same file, of the same length, not written since.
+bool unchangedSince(const struct stat& opened, const struct stat& read) {
+  return S_ISREG(opened.st_mode) && sameFile(opened, read) && opened.st_size == read.st_size &&
+         opened.st_mtim.tv_sec == read.st_mtim.tv_sec &&
+         opened.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
+}
+
 // What must never be written over: the patch itself, by any name, and a
-// file that holds JSON, which is likely another patch. Result::Written
-// where the output may be written.
-Result guardPatches(int fd, int reader, const struct stat* patch) {
+// file that holds JSON, which is likely another patch; and for a patch laid
+// out anew, any other file than the one read, or that one written since.
+// Result::Written where the output may be written.
+Result guardPatches(int fd, int reader, const Guard& guard) {
   struct stat opened {};
   if (fstat(fd, &opened) != 0) {
     return Result::Failed;
   }
-  if (patch != nullptr && S_ISREG(patch->st_mode) && sameFile(opened, *patch)) {
+  if (guard.rewriting) {
+    return unchangedSince(opened, *guard.patch) ? Result::Written : Result::Changed;
+  }
+  if (guard.patch != nullptr && S_ISREG(guard.patch->st_mode) && sameFile(opened, *guard.patch)) {
     return Result::IsThePatch;
   }
   if (reader >= 0 && holdsJson(reader)) {
@@ -536,8 +567,11 @@ void closeBoth(int fd, int reader) {
 }
 
 Result writeTarget(const OutputTarget& target, const char* table, std::size_t size,
-                   const struct stat* patch) {
+                   const Guard& guard) {
   const bool appendOnly = !target.byKernel && appendOnlyFolder(target.folder);
+  if (!target.exists && !target.byKernel && guard.rewriting) {
+    return Result::Changed;  // the patch was removed since it was read
+  }
   if (!target.exists && !target.byKernel) {
     if (appendOnly) {
       return createInPlace(target, table, size);
@@ -553,7 +587,7 @@ Result writeTarget(const OutputTarget& target, const char* table, std::size_t si
   struct stat opened {};
   const bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
   const int reader = regular ? openReader(target, opened) : -1;
-  const Result guarded = guardPatches(fd, reader, patch);
+  const Result guarded = guardPatches(fd, reader, guard);
   if (guarded != Result::Written) {
     closeBoth(fd, reader);
     return guarded;
@@ -572,7 +606,7 @@ Result writeTarget(const OutputTarget& target, const char* table, std::size_t si
         break;
     }
   }
-  return writeInPlace(target, fd, reader, table, size);
+  return writeInPlace(target, fd, reader, table, size, guard.rewriting);
 }
 
 OutputOutcome outcomeOf(Result result) {
@@ -586,10 +620,35 @@ OutputOutcome outcomeOf(Result result) {
       return OutputOutcome::IsThePatch;
     case Result::HoldsJson:
       return OutputOutcome::HoldsJson;
+    case Result::Changed:
+      return OutputOutcome::Changed;
     case Result::Emptied:
       return OutputOutcome::Emptied;
     case Result::Removed:
       return OutputOutcome::Removed;
+    case Result::Mixed:
+      return OutputOutcome::Mixed;
+  }
+  return OutputOutcome::Failed;
+}
+
+}  // namespace
+
+namespace {
+
+OutputOutcome writeGuarded(const char* path, const char* bytes, std::size_t size,
+                           const Guard& guard) {
+  const FileSizeSignalIgnored overLimitFails;
+  // A name that a concurrent run replaced between the lookup and the open,
+  // or while this run waited for its lock, is looked up again.
+  for (int lookup = 0; lookup < kLookups; ++lookup) {
+    OutputTarget target;
+    const Result result =
+        findOutputTarget(path, target) ? writeTarget(target, bytes, size, guard) : Result::Failed;
+    closeOutputTarget(target);
+    if (result != Result::Moved) {
+      return outcomeOf(result);
+    }
   }
   return OutputOutcome::Failed;
 }
@@ -598,17 +657,10 @@ OutputOutcome outcomeOf(Result result) {
 
 OutputOutcome writeOutput(const char* path, const char* table, std::size_t size,
                           const struct stat* patch) {
-  const FileSizeSignalIgnored overLimitFails;
-  // A name that a concurrent run replaced between the lookup and the open,
-  // or while this run waited for its lock, is looked up again.
-  for (int lookup = 0; lookup < kLookups; ++lookup) {
-    OutputTarget target;
-    const Result result =
-        findOutputTarget(path, target) ? writeTarget(target, table, size, patch) : Result::Failed;
-    closeOutputTarget(target);
-    if (result != Result::Moved) {
-      return outcomeOf(result);
-    }
-  }
-  return OutputOutcome::Failed;
+  return writeGuarded(path, table, size, Guard{patch, false});
+}
+
+OutputOutcome rewritePatch(const char* path, const char* text, std::size_t size,
+                           const struct stat& read) {
+  return writeGuarded(path, text, size, Guard{&read, true});
 }

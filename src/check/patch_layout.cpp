@@ -1,0 +1,172 @@
+#include "check/patch_layout.h"
+
+#include <rapidjson/encodings.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/byte_order_marks.h"
+#include "check/json_reading.h"
+
+namespace {
+
+enum class Encoding { Utf8, Utf16LittleEndian, Utf16BigEndian };
+
+// A JSON text starts with a character below 128, so in UTF-16 one byte of
+// its first unit is zero: the first unit tells the order when no mark does.
+Encoding encodingOf(std::string_view patch) {
+  if (patch.substr(0, 2) == kUtf16LittleEndianMark) {
+    return Encoding::Utf16LittleEndian;
+  }
+  if (patch.substr(0, 2) == kUtf16BigEndianMark) {
+    return Encoding::Utf16BigEndian;
+  }
+  if (patch.size() >= 2 && patch[0] != '\0' && patch[1] == '\0') {
+    return Encoding::Utf16LittleEndian;
+  }
+  if (patch.size() >= 2 && patch[0] == '\0' && patch[1] != '\0') {
+    return Encoding::Utf16BigEndian;
+  }
+  return Encoding::Utf8;
+}
+
+// UTF-16 units, one at a time, for RapidJSON's decoder; a zero unit past
+// the last, so that a high surrogate at the end pairs with nothing.
+struct UnitStream {
+  using Ch = char16_t;
+  const std::vector<char16_t>& units;
+  std::size_t at = 0;
+
+  Ch Take() { return at < units.size() ? units[at++] : u'\0'; }  // NOLINT: RapidJSON's name
+};
+
+struct StringOutput {
+  using Ch = char;
+  std::string& text;
+
+  void Put(char c) { text.push_back(c); }  // NOLINT(readability-identifier-naming)
+};
+
+// `patch` as UTF-8, decoded and encoded by the JSON parser's own rules, so
+// that a surrogate that pairs with nothing is refused as the parser would;
+// false for such a unit or an odd byte at the end. A mark goes.
+bool fromUtf16(std::string_view patch, bool bigEndian, std::string& text) {
+  if (patch.size() % 2 != 0) {
+    return false;
+  }
+  std::vector<char16_t> units;
+  units.reserve(patch.size() / 2);
+  for (std::size_t i = 0; i < patch.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(patch[i]);
+    const auto second = static_cast<unsigned char>(patch[i + 1]);
+    units.push_back(static_cast<char16_t>(bigEndian ? first << 8U | second : second << 8U | first));
+  }
+  UnitStream stream{units, units.empty() || units.front() != u'\uFEFF' ? 0U : 1U};
+  StringOutput output{text};
+  text.reserve(patch.size());
+  while (stream.at < units.size()) {
+    unsigned codePoint = 0;
+    if (!rapidjson::UTF16<char16_t>::Decode(stream, &codePoint)) {
+      return false;
+    }
+    rapidjson::UTF8<char>::Encode(output, codePoint);
+  }
+  return true;
+}
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Puts `value`, a nested object or array that parsed as JSON, on one line,
+// spaced as one-line JSON is by custom: a space after each colon and comma,
+// none inside brackets. Strings keep every byte.
+void putOnOneLine(std::string_view value, std::string& out) {
+  for (std::size_t at = 0; at < value.size(); ++at) {
+    const char c = value[at];
+    if (isJsonSpace(c)) {
+      continue;
+    }
+    out.push_back(c);
+    if (c == ',' || c == ':') {
+      out.push_back(' ');
+    } else if (c == '"') {
+      for (++at; value[at] != '"'; ++at) {
+        out.push_back(value[at]);
+        if (value[at] == '\\') {
+          out.push_back(value[++at]);
+        }
+      }
+      out.push_back('"');
+    }
+  }
+}
+
+// The members of `reading`, a root object read from `text`, one a line.
+std::string laidOut(std::string_view text, const JsonReading& reading) {
+  if (reading.members.empty()) {
+    return "{}\n";
+  }
+  std::string out;
+  out.reserve(text.size() + 2 * reading.members.size() + 4);
+  out += "{\n";
+  for (std::size_t i = 0; i < reading.members.size(); ++i) {
+    const JsonMember& member = reading.members[i];
+    out += "  ";
+    out += text.substr(member.keyOffset, member.rawKey.size() + 2);
+    out += ": ";
+    const std::string_view value =
+        text.substr(member.valueOffset, member.valueEnd - member.valueOffset);
+    switch (member.kind) {
+      case JsonKind::Object:
+      case JsonKind::Array:
+        putOnOneLine(value, out);
+        break;
+      case JsonKind::Number:
+      case JsonKind::True:
+      case JsonKind::False:
+      case JsonKind::Null:
+      case JsonKind::String:
+        out += value;
+        break;
+    }
+    out += i + 1 < reading.members.size() ? ",\n" : "\n";
+  }
+  out += "}\n";
+  return out;
+}
+
+}  // namespace
+
+Layout layOutPatch(std::string_view patch) {
+  Layout layout;
+  std::string decoded;
+  std::string_view text = patch;
+  switch (encodingOf(patch)) {
+    case Encoding::Utf8:
+      break;
+    case Encoding::Utf16LittleEndian:
+    case Encoding::Utf16BigEndian:
+      if (!fromUtf16(patch, encodingOf(patch) == Encoding::Utf16BigEndian, decoded)) {
+        layout.verdict = LayoutVerdict::BadUtf16;
+        return layout;
+      }
+      text = decoded;
+      break;
+  }
+  const JsonReading reading = readJson(text);
+  if (!reading.parsed || !reading.error.empty()) {
+    layout.verdict = LayoutVerdict::NotJson;
+    return layout;
+  }
+  if (!reading.rootIsObject) {
+    layout.verdict = LayoutVerdict::NotObject;
+    return layout;
+  }
+  layout.text = laidOut(text, reading);
+  layout.verdict = layout.text == patch ? LayoutVerdict::AlreadyLaidOut : LayoutVerdict::LaidOut;
+  if (layout.verdict == LayoutVerdict::AlreadyLaidOut) {
+    layout.text.clear();
+  }
+  return layout;
+}

@@ -1,0 +1,27 @@
+// The layout that --fix gives a patch, in which the converter, reading one
+// line at a time, reads just what the JSON means: the root object's members
+// one a line, in their order, each nested value whole on its member's line.
+// Keys and values keep their bytes, escapes and number spellings included;
+// only the white space between them changes, and a byte order mark goes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class LayoutVerdict {
+  LaidOut,         // `text` holds the patch laid out anew
+  AlreadyLaidOut,  // the patch is laid out so already, to the byte
+  NotJson,         // left as it is: it is not JSON, or only leniently
+  NotObject,       // left as it is: JSON, but its root is no object
+  BadUtf16,        // left as it is: UTF-16 with a unit that pairs with nothing
+};
+
+struct Layout {
+  LayoutVerdict verdict = LayoutVerdict::NotJson;
+  std::string text;  // for LaidOut
+};
+
+// Lays out `patch`, a whole patch: UTF-8, with a byte order mark or
+// without, or UTF-16 (told by its byte order mark or by the zero byte of
+// its first character), which comes out as UTF-8.
+Layout layOutPatch(std::string_view patch);
