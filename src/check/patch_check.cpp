@@ -568,8 +568,7 @@ class Checker {
     }
     if (oneLine) {
       return "it is all on one line, and the converter reads one pair a line, from the line's "
-             "start; lay it out one member a line first, such as with 'jq . min.json > "
-             "patch.json'";
+             "start; 'tarnvox-check --fix' lays it out one member a line";
     }
     if (!json_.parsed && json_.members.empty()) {
       return "it is not JSON";
