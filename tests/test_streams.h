@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -33,4 +36,10 @@ inline std::string contentsOf(std::FILE* stream) {
     text.append(block, got);
   }
   return text;
+}
+
+// The whole of the file at `path`, such as one of the fuzz corpus.
+inline std::string contentsOfFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -51,7 +51,7 @@ struct StringOutput {
 
 // `patch` as UTF-8, decoded and encoded by the JSON parser's own rules, so
 // that a surrogate that pairs with nothing is refused as the parser would;
-// false for such a unit or an odd byte at the end. A mark goes.
+// false for such a unit or an odd byte at the end.
 bool fromUtf16(std::string_view patch, bool bigEndian, std::string& text) {
   if (patch.size() % 2 != 0) {
     return false;
@@ -63,7 +63,8 @@ bool fromUtf16(std::string_view patch, bool bigEndian, std::string& text) {
     const auto second = static_cast<unsigned char>(patch[i + 1]);
     units.push_back(static_cast<char16_t>(bigEndian ? first << 8U | second : second << 8U | first));
   }
-  UnitStream stream{units, units.empty() || units.front() != u'\uFEFF' ? 0U : 1U};
+  // A mark comes out as UTF-8's, which the layout drops as it drops any.
+  UnitStream stream{units};
   StringOutput output{text};
   text.reserve(patch.size());
   while (stream.at < units.size()) {

@@ -104,11 +104,6 @@ void expectSameRefusals(const std::string& text, const std::string& what) {
   EXPECT_EQ(refusedByChecker(text), expected) << what;
 }
 
-std::string contentsOfFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Lines of many kinds: pairs known, passed over and unknown, nested ones,
 // values that are no number, pairs after others and after braces, keys with
 // near names and odd bytes, CR, tabs, and long lines.

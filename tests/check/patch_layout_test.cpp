@@ -563,11 +563,6 @@ TEST(FixDifferential, GeneratedPatchesInEveryLayout) {
   EXPECT_GT(compared, 1000);
 }
 
-std::string contentsOfFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Over the fuzz corpus and its mutations: what is laid out reads as the
 // same JSON, member by member, gives no finding of layout, and is laid out
 // already.
