@@ -56,7 +56,7 @@ _tarnvox_check() {
     fi
   fi
   if ((!options_end)) && [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--explain --label --verbose -v --help --version --' -- "$cur"))
+    COMPREPLY=($(compgen -W '--explain --fix --stdout --label --verbose -v --help --version --' -- "$cur"))
     return
   fi
   compopt -o filenames 2>/dev/null

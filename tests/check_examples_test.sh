@@ -11,7 +11,8 @@
 # - In Markdown: the fenced block after `<!-- patch NAME -->` is written to
 #   NAME; the fenced block after `<!-- reports of: ARGUMENTS -->` must be the
 #   whole standard error of `tarnvox-check ARGUMENTS`, run in the same folder,
-#   where examples/ is the source tree's.
+#   where examples/ is the source tree's; and the fenced block after
+#   `<!-- output of: ARGUMENTS -->` the whole standard output of it.
 # - A manual page must also show, for every class that `tarnvox-check --help`
 #   lists, a report of that class among its examples.
 #
@@ -41,6 +42,7 @@ for file in "${files[@]}"; do
       my @reports = `$command`;
       return @reports;
     }
+    sub output { my $command = "\"$ENV{CHECKER}\" $_[0] 2>/dev/null"; return `$command`; }
     my $i = 0;
     # block START: the lines of the fenced block (or .EX block) from START on.
     sub block {
@@ -79,11 +81,11 @@ for file in "${files[@]}"; do
         my ($end, @text) = block($i, qr/^```/, qr/^```$/);
         write_file($1, join("", map { "$_\n" } @text));
         $i = $end;
-      } elsif ($line =~ /^<!-- reports of: (.*) -->$/) {
-        my $arguments = $1;
+      } elsif ($line =~ /^<!-- (reports|output) of: (.*) -->$/) {
+        my ($stream, $arguments) = ($1, $2);
         my ($end, @text) = block($i, qr/^```/, qr/^```$/);
         my $want = join("", map { "$_\n" } @text);
-        my $got = join("", run($arguments));
+        my $got = join("", $stream eq "reports" ? run($arguments) : output($arguments));
         if ($got eq $want) { $passed++; } else {
           $failed++;
           print "FAIL $file: tarnvox-check $arguments gives:\n$got";

@@ -66,9 +66,10 @@ c() {
 }
 
 c 'tarnvox-check '                       bass.json lead.json songs
-c 'tarnvox-check -'                      -- --explain --help --label --verbose --version -v
+c 'tarnvox-check -'                      -- --explain --fix --help --label --stdout --verbose --version -v
 c 'tarnvox-check --v'                    --verbose --version
 c 'tarnvox-check --e'                    --explain
+c 'tarnvox-check --fix --s'              --stdout
 c 'tarnvox-check --label '
 c 'tarnvox-check --label b'
 c 'tarnvox-check --label bass b'         bass.json
