@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/byte_order_marks.h"
+#include "base/line_format.h"
 #include "check/json_reading.h"
+#include "params/mapping_table.h"
 
 namespace {
 
@@ -138,6 +140,30 @@ std::string laidOut(std::string_view text, const JsonReading& reading) {
 }
 
 }  // namespace
+
+bool layoutCanMend(const JsonReading& reading) {
+  // Only a number gives the converter a pair, so only a number's key counts;
+  // and only a parameter's number is cut short to another value: any other
+  // is unknown or passed over, cut or whole.
+  for (const JsonMember& member : reading.members) {
+    if (member.kind != JsonKind::Number) {
+      continue;
+    }
+    const std::size_t keySize = member.rawKey.size();
+    // A key longer than the converter reads is never a key to it, and the
+    // check holds that no fault: no field has so long a name.
+    if (keySize == 0 || member.rawKey.find('"') != std::string::npos) {
+      return false;
+    }
+    // The line from its key's quote: the key, its quotes, a colon and a
+    // space, then the number.
+    const std::size_t numberEnd = keySize + 4 + (member.valueEnd - member.valueOffset);
+    if (numberEnd > kMaxScanChars && findMappingByName(member.rawKey)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 Layout layOutPatch(std::string_view patch) {
   Layout layout;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "check/json_reading.h"
+
 enum class LayoutVerdict {
   LaidOut,         // `text` holds the patch laid out anew
   AlreadyLaidOut,  // the patch is laid out so already, to the byte
@@ -25,3 +27,10 @@ struct Layout {
 // without, or UTF-16 (told by its byte order mark or by the zero byte of
 // its first character), which comes out as UTF-8.
 Layout layOutPatch(std::string_view patch);
+
+// Whether the layout can put every member of `reading`, a root object
+// read as JSON, where the converter reads it as JSON does: each number
+// under a key that is not empty and holds no escaped quote, and a
+// parameter's number short enough to be read whole from its line. Laid out, a patch for which this
+// holds gives none of the findings that rules mark byLayout.
+bool layoutCanMend(const JsonReading& reading);

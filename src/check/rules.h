@@ -38,6 +38,10 @@ struct RuleRow {
   // the converter refuse the whole patch: the build would only fail later,
   // at the conversion, and further from the patch.
   bool mayPass;
+  // Whether layout alone gives it, so that --fix mends it: a patch laid out
+  // anew gives none of these, unless its keys or numbers hold what no
+  // layout puts on one line (see layoutCanMend).
+  bool byLayout;
   std::string_view summary;  // for --help, after the name
 };
 
@@ -46,23 +50,23 @@ inline constexpr std::size_t kRuleCount = 17;
 // In the order of --help and the manual page: errors, warnings, notes.
 // clang-format off
 inline constexpr std::array<RuleRow, kRuleCount> kRules{{
-    {Rule::UnknownField,  "unknown-field",  Severity::Error,   false, "a field that the converter refuses"},
-    {Rule::Label,         "label",          Severity::Error,   true,  "with --label, a label that the assembler refuses"},
-    {Rule::Pairless,      "pairless",       Severity::Warning, true,  "a patch in which the converter finds no pair"},
-    {Rule::NotObject,     "not-object",     Severity::Warning, true,  "JSON that is no object"},
-    {Rule::Empty,         "empty",          Severity::Warning, true,  "a patch that is empty or holds only white space"},
-    {Rule::NotJson,       "not-json",       Severity::Warning, true,  "text that is not JSON"},
-    {Rule::LenientJson,   "lenient-json",   Severity::Warning, true,  "a comment or a trailing comma in otherwise valid JSON"},
-    {Rule::NotANumber,    "not-a-number",   Severity::Warning, true,  "a parameter whose value is not a number"},
-    {Rule::Unseen,        "unseen",         Severity::Warning, true,  "a parameter's number that the converter does not see"},
-    {Rule::UnseenUnknown, "unseen-unknown", Severity::Warning, true,  "an unknown field that the converter does not see"},
-    {Rule::CutShort,      "cut-short",      Severity::Warning, true,  "a number that the converter reads cut short"},
-    {Rule::Nested,        "nested",         Severity::Warning, true,  "a number taken from inside a nested value"},
-    {Rule::Duplicate,     "duplicate",      Severity::Warning, true,  "a key that comes again"},
-    {Rule::NonFinite,     "non-finite",     Severity::Warning, true,  "a NaN or an infinity, which no law scales"},
-    {Rule::Range,         "range",          Severity::Warning, true,  "a number saturated to another byte than it means"},
-    {Rule::Typo,          "typo",           Severity::Warning, true,  "a likely typo in a key that the converter passes over"},
-    {Rule::LevelSource,   "level-source",   Severity::Note,    true,  "the level source that the converter supplies"},
+    {Rule::UnknownField,  "unknown-field",  Severity::Error,   false, false, "a field that the converter refuses"},
+    {Rule::Label,         "label",          Severity::Error,   true,  false, "with --label, a label that the assembler refuses"},
+    {Rule::Pairless,      "pairless",       Severity::Warning, true,  true,  "a patch in which the converter finds no pair"},
+    {Rule::NotObject,     "not-object",     Severity::Warning, true,  false, "JSON that is no object"},
+    {Rule::Empty,         "empty",          Severity::Warning, true,  false, "a patch that is empty or holds only white space"},
+    {Rule::NotJson,       "not-json",       Severity::Warning, true,  false, "text that is not JSON"},
+    {Rule::LenientJson,   "lenient-json",   Severity::Warning, true,  false, "a comment or a trailing comma in otherwise valid JSON"},
+    {Rule::NotANumber,    "not-a-number",   Severity::Warning, true,  false, "a parameter whose value is not a number"},
+    {Rule::Unseen,        "unseen",         Severity::Warning, true,  true,  "a parameter's number that the converter does not see"},
+    {Rule::UnseenUnknown, "unseen-unknown", Severity::Warning, true,  true,  "an unknown field that the converter does not see"},
+    {Rule::CutShort,      "cut-short",      Severity::Warning, true,  true,  "a number that the converter reads cut short"},
+    {Rule::Nested,        "nested",         Severity::Warning, true,  true,  "a number taken from inside a nested value"},
+    {Rule::Duplicate,     "duplicate",      Severity::Warning, true,  false, "a key that comes again"},
+    {Rule::NonFinite,     "non-finite",     Severity::Warning, true,  false, "a NaN or an infinity, which no law scales"},
+    {Rule::Range,         "range",          Severity::Warning, true,  false, "a number saturated to another byte than it means"},
+    {Rule::Typo,          "typo",           Severity::Warning, true,  false, "a likely typo in a key that the converter passes over"},
+    {Rule::LevelSource,   "level-source",   Severity::Note,    true,  false, "the level source that the converter supplies"},
 }};
 // clang-format on
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/line_format.h"
 #include "check/json_reading.h"
 #include "check/patch_check.h"
 #include "params/mapping_table.h"
@@ -127,6 +128,32 @@ TEST(PatchLayout, LeavesAloneWhatLayoutCannotMend) {
     const Layout layout = layOutPatch(each.patch);
     EXPECT_EQ(layout.verdict, each.verdict) << each.name;
     EXPECT_EQ(layout.text, "") << each.name;
+  }
+}
+
+// What layoutCanMend says of a patch laid out, against what the checker
+// finds in it: at either side of each limit, a key of 0, 1, 127 and 128
+// bytes, one with an escaped quote, and numbers that end at the last
+// character of the line that the converter reads, or one past it.
+TEST(PatchLayout, TellsWhatLayoutCannotMendAsTheCheckerFindsIt) {
+  std::vector<std::string> keys = {
+      "", "k", std::string(127, 'k'), std::string(128, 'k'), "a\\\"b", "osc0_gain"};
+  for (const std::string& key : keys) {
+    for (std::size_t lineEnd = kMaxScanChars - 2; lineEnd <= kMaxScanChars + 2; ++lineEnd) {
+      // "KEY": 0.00...1 from the key's quote, ending `lineEnd` characters on.
+      const std::size_t digits = lineEnd > key.size() + 7 ? lineEnd - key.size() - 7 : 1;
+      const std::string number = "0." + std::string(digits, '0') + "1";
+      for (const std::string& value : {number, "\"" + number + "\""}) {
+        const std::string patch =
+            "{\n  \"" + key + "\": " + value + ",\n  \"voice_levelSource\": 1\n}\n";
+        bool layoutFinding = false;
+        for (const Finding& finding : checkPatch(patch).findings) {
+          layoutFinding = layoutFinding || ruleRow(finding.main.rule).byLayout;
+        }
+        EXPECT_EQ(layoutCanMend(readJson(patch)), !layoutFinding)
+            << "a key of " << key.size() << " bytes, " << value.size() << " bytes of value";
+      }
+    }
   }
 }
 
@@ -467,36 +494,9 @@ bool sameTable(const PatchValues& a, const PatchValues& b) {
   return a.defaultedRow == b.defaultedRow;
 }
 
-// The findings that only a layout causes, which a patch laid out must not
-// give.
-bool isLayoutRule(Rule rule) {
-  switch (rule) {
-    case Rule::Pairless:
-    case Rule::NotObject:
-    case Rule::Empty:
-    case Rule::NotJson:
-    case Rule::LenientJson:
-    case Rule::Unseen:
-    case Rule::UnseenUnknown:
-    case Rule::CutShort:
-    case Rule::Nested:
-      return true;
-    case Rule::UnknownField:
-    case Rule::Label:
-    case Rule::NotANumber:
-    case Rule::Duplicate:
-    case Rule::NonFinite:
-    case Rule::Range:
-    case Rule::Typo:
-    case Rule::LevelSource:
-      return false;
-  }
-  return true;
-}
-
 void expectNoLayoutFinding(const std::string& text, const std::string& what) {
   for (const Finding& finding : checkPatch(text).findings) {
-    EXPECT_FALSE(isLayoutRule(finding.main.rule)) << what << ": " << finding.main.text;
+    EXPECT_FALSE(ruleRow(finding.main.rule).byLayout) << what << ": " << finding.main.text;
   }
 }
 
@@ -551,6 +551,7 @@ TEST(FixDifferential, GeneratedPatchesInEveryLayout) {
           << what;
       const std::string& text = layout.verdict == LayoutVerdict::LaidOut ? layout.text : patch;
       EXPECT_EQ(text, expected) << what;
+      EXPECT_TRUE(layoutCanMend(readJson(patch))) << what;
       expectNoLayoutFinding(text, what);
       if (generated.plain) {
         const Converted table = converted(text);
@@ -564,8 +565,8 @@ TEST(FixDifferential, GeneratedPatchesInEveryLayout) {
 }
 
 // Over the fuzz corpus and its mutations: what is laid out reads as the
-// same JSON, member by member, gives no finding of layout, and is laid out
-// already.
+// same JSON, member by member, is laid out already, and gives no finding of
+// layout where no key or number holds what a layout cannot mend.
 TEST(FixDifferential, FuzzCorpusAndMutations) {
   std::mt19937 random(2525);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a failure must repeat
   int laidOut = 0;
@@ -592,8 +593,10 @@ TEST(FixDifferential, FuzzCorpusAndMutations) {
       }
       ++laidOut;
       EXPECT_EQ(layOutPatch(layout.text).verdict, LayoutVerdict::AlreadyLaidOut) << what;
-      expectNoLayoutFinding(layout.text, what);
       const JsonReading before = readJson(patch);
+      if (layoutCanMend(before)) {
+        expectNoLayoutFinding(layout.text, what);
+      }
       const JsonReading after = readJson(layout.text);
       ASSERT_EQ(after.members.size(), before.members.size()) << what;
       for (std::size_t i = 0; i < before.members.size(); ++i) {

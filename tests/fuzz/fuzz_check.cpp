@@ -1,7 +1,9 @@
 // Fuzz target of the checker: one whole check of an in-memory patch, with
 // its listing. It aborts when a finding breaks what the checker promises:
 // an error for each line the converter refuses and for nothing else, every
-// finding within the patch, and one listing line pair per physical line.
+// finding within the patch, and one listing line pair per physical line;
+// and when --fix lays it out: JSON with the same members, laid out already,
+// without a finding of layout where layout can mend the patch.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +11,9 @@
 #include <string_view>
 
 #include "check/explain.h"
+#include "check/json_reading.h"
 #include "check/patch_check.h"
+#include "check/patch_layout.h"
 
 namespace {
 
@@ -17,6 +21,30 @@ void require(bool holds, const char* what) {
   if (!holds) {
     std::fprintf(stderr, "broken promise: %s\n", what);
     std::abort();
+  }
+}
+
+// The promises of --fix on `text`.
+void checkLayout(std::string_view text) {
+  const Layout layout = layOutPatch(text);
+  if (layout.verdict != LayoutVerdict::LaidOut) {
+    return;
+  }
+  const JsonReading before = readJson(text);
+  const JsonReading after = readJson(layout.text);
+  require(after.parsed && after.error.empty(), "a layout that is not JSON");
+  require(after.members.size() == before.members.size(), "a layout of other members");
+  for (std::size_t i = 0; i < before.members.size(); ++i) {
+    require(after.members[i].rawKey == before.members[i].rawKey, "a layout with another key");
+    require(after.members[i].kind == before.members[i].kind, "a layout with another kind");
+  }
+  require(layOutPatch(layout.text).verdict == LayoutVerdict::AlreadyLaidOut,
+          "a layout that a second --fix changes");
+  if (!layoutCanMend(before)) {
+    return;
+  }
+  for (const Finding& finding : checkPatch(layout.text).findings) {
+    require(!ruleRow(finding.main.rule).byLayout, "a finding of layout in a layout");
   }
 }
 
@@ -43,5 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   explainPatch(listing, "fuzz.json", text, check);
   require(std::ferror(listing) == 0, "the listing was not written");
   std::fclose(listing);
+  checkLayout(text);
   return 0;
 }
