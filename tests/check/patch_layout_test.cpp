@@ -307,8 +307,8 @@ class Writer {
         return;
       case Spacing::Chaos: {
         static const char* const kSpaces[] = {"", "", " ", "\n", "\t", "\r\n", "\r", "\n    "};
-        std::uniform_int_distribution<std::size_t> pick(0, std::size(kSpaces) - 1);
-        out_ += kSpaces[pick(random_)];
+        std::uniform_int_distribution<std::size_t> space(0, std::size(kSpaces) - 1);
+        out_ += kSpaces[space(random_)];
         return;
       }
     }
@@ -409,10 +409,10 @@ Generated generatedPatch(std::mt19937& random) {
     std::string raw;
     std::string meant;
   };
-  std::vector<Key> keys;
-  for (const MappingRow& row : mappings) {
-    keys.push_back({std::string(row.name), std::string(row.name)});
-  }
+  std::vector<Key> keys(mappings.size());
+  std::transform(mappings.begin(), mappings.end(), keys.begin(), [](const MappingRow& row) {
+    return Key{std::string(row.name), std::string(row.name)};
+  });
   keys.push_back({"master_volume", "master_volume"});
   keys.push_back({"name", "name"});
   keys.push_back({"osc0_gian", "osc0_gian"});
