@@ -29,6 +29,7 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: tarnvox-check [options] <patch.json>...\n"
+    "       tarnvox-check --fix [--stdout] [options] <patch.json>...\n"
     "\n"
     "Checks mellowDeck patches against what the converter, tarnvox, reads in them.\n"
     "Each patch is read twice: line by line, by the converter's own reader, and as\n"
@@ -43,7 +44,17 @@ constexpr const char* kHelp =
     "                the converter makes of it: its pair and the table line it\n"
     "                gives, or why it gives nothing; implies --verbose\n"
     "  -v, --verbose also report the notes that stand alone, such as the level\n"
-    "                source the converter supplies, and the line of counts\n"
+    "                source the converter supplies, and the line of counts;\n"
+    "                with --fix, also which patches it laid out anew\n"
+    "  --fix         lay out each patch in place so that the converter reads what\n"
+    "                its JSON means: the root object's members one a line, each\n"
+    "                nested value whole on its member's line, keys and values\n"
+    "                byte for byte, UTF-8 with LF line ends; then check it. A\n"
+    "                patch that the converter reads as JSON does already, text\n"
+    "                that is not JSON and a root that is no object are left as\n"
+    "                they are\n"
+    "  --stdout      with --fix, write each patch laid out, one after another, to\n"
+    "                standard output, and leave the patches as they are\n"
     "  -Wno-NAME     do not report the class NAME\n"
     "  -Wno-error=NAME\n"
     "                report the class NAME, but let it pass: it does not fail\n"
@@ -87,7 +98,7 @@ constexpr const char* kHelpEnd =
     "\n"
     "Exit status: 0 when nothing but notes, and reports that -Wno-error lets\n"
     "pass, was found; 1 for any other error or warning; 2 for a usage error or a\n"
-    "patch that cannot be read, or with --fix written.\n";
+    "patch that cannot be read or, with --fix, written.\n";
 
 constexpr const char* kTryHelp = "Try 'tarnvox-check --help'.\n";
 
@@ -359,32 +370,115 @@ const char* whyNotRewritten(OutputOutcome outcome) {
 
 // Puts the patch read from `argument`, laid out by --fix, where it goes:
 // over the patch, or to standard output, where a patch left as it was goes
-// too. False, after saying why, where the patch could not be written.
-bool putLaidOut(const char* argument, std::string_view patch, const Layout& layout,
-                const struct stat& read, const Options& options) {
+// too. Null where it went there, or had nowhere to go; otherwise why it
+// could not be written, for after "cannot write PATCH".
+const char* putLaidOut(const char* argument, std::string_view patch, const Layout& layout,
+                       const struct stat& read, const Options& options) {
   const bool laidOut = layout.verdict == LayoutVerdict::LaidOut;
   if (fixesToStandardOutput(options, argument)) {
     const std::string_view text = laidOut ? std::string_view(layout.text) : patch;
     std::fwrite(text.data(), 1, text.size(), stdout);
-    return true;
+    return nullptr;
   }
   if (!laidOut) {
-    return true;  // its time stays
+    return nullptr;  // its time stays
   }
-  const char* why = nullptr;
   if (!S_ISREG(read.st_mode)) {
-    why = ": it is no regular file; --stdout writes the patch laid out to standard output";
-  } else {
-    const OutputOutcome outcome =
-        rewritePatch(argument, layout.text.data(), layout.text.size(), read);
-    if (outcome == OutputOutcome::Written) {
-      return true;
-    }
-    why = whyNotRewritten(outcome);
+    return ": it is no regular file; --stdout writes the patch laid out to standard output";
   }
-  writeReports();
-  std::fprintf(stderr, "tarnvox-check: cannot write %s%s\n", argument, why);
-  return false;
+  const OutputOutcome outcome =
+      rewritePatch(argument, layout.text.data(), layout.text.size(), read);
+  return outcome == OutputOutcome::Written ? nullptr : whyNotRewritten(outcome);
+}
+
+// Reports a finding, and the notes that follow it, unless the switches or
+// the lack of --verbose keep it back.
+void reportFinding(const char* path, const PatchCheck& check, const Finding& finding,
+                   const Options& options, Counts& counts) {
+  if (options.rules.isSilenced(finding.main.rule) ||
+      (finding.main.severity == Severity::Note && !options.verbose)) {
+    return;
+  }
+  report(path, check.lines, finding.main, true, options.rules, counts);
+  for (const Diagnostic& note : finding.notes) {
+    report(path, check.lines, note, false, options.rules, counts);
+  }
+}
+
+// Checks `text`, reporting each finding as soon as it is known.
+void checkAndReport(const char* path, std::string_view text, const Options& options,
+                    Counts& counts) {
+  PatchCheck check;
+  checkPatch(text, check,
+             [path, &counts, &options](const PatchCheck& checked, const Finding& finding) {
+               reportFinding(path, checked, finding, options, counts);
+             });
+  if (options.explain) {
+    explainPatch(stdout, path, text, check);
+  }
+}
+
+// Why --fix left a patch as it is, where it had a layout to mend; null
+// where it had none, or mended it.
+const char* whyLeftAlone(LayoutVerdict verdict) {
+  switch (verdict) {
+    case LayoutVerdict::LaidOut:
+    case LayoutVerdict::AlreadyLaidOut:
+      return nullptr;
+    case LayoutVerdict::NotJson:
+      return "it is not JSON; mend what is reported, then --fix lays it out";
+    case LayoutVerdict::NotObject:
+      return "its root is no object, so it names no parameter";
+    case LayoutVerdict::BadUtf16:
+      return "it is UTF-16 with a surrogate that pairs with nothing, which UTF-8 cannot hold; "
+             "mend that unit, then --fix lays it out";
+  }
+  return nullptr;
+}
+
+// --fix on one patch read as `text`: a patch that the converter reads as
+// its JSON means already is left as it is, in whatever layout it has, so
+// that a team's own indent stays; one with a finding that layout alone
+// gives is laid out and put where it goes, and the result checked. False
+// where it could not be written.
+bool fixAndReport(const char* argument, std::string_view text, const struct stat& read,
+                  const Options& options, Counts& counts) {
+  const char* path = displayName(argument);
+  const PatchCheck before = checkPatch(text);
+  Layout layout;
+  layout.verdict = LayoutVerdict::AlreadyLaidOut;
+  if (before.mendedByLayout) {
+    layout = layOutPatch(text);
+  }
+  const bool laidOut = layout.verdict == LayoutVerdict::LaidOut;
+  const char* const unwritten = putLaidOut(argument, text, layout, read, options);
+  // The patch as it stands, where it stays so, is what the reports tell of.
+  if (!laidOut || unwritten != nullptr) {
+    for (const Finding& finding : before.findings) {
+      reportFinding(path, before, finding, options, counts);
+    }
+  }
+  if (const char* why = whyLeftAlone(layout.verdict)) {
+    writeReports();
+    std::fprintf(stderr, "tarnvox-check: %s is left as it is: %s\n", path, why);
+  }
+  if (unwritten != nullptr) {
+    writeReports();
+    std::fprintf(stderr, "tarnvox-check: cannot write %s%s\n", argument, unwritten);
+    return false;
+  }
+  if (!laidOut) {
+    if (options.explain) {
+      explainPatch(stdout, path, text, before);
+    }
+    return true;
+  }
+  if (options.verbose) {
+    writeReports();
+    std::fprintf(stderr, "tarnvox-check: %s laid out anew\n", path);
+  }
+  checkAndReport(path, layout.text, options, counts);
+  return true;
 }
 
 // Checks one patch, after laying it out with --fix; false when it cannot
@@ -406,32 +500,10 @@ bool checkOne(const char* argument, const Options& options, Counts& counts) {
     std::fprintf(stderr, "tarnvox-check: cannot read %s: %s\n", path, std::strerror(error));
     return false;
   }
-  std::string_view text = bytes.view();
-  Layout layout;
   if (options.fix) {
-    layout = layOutPatch(text);
-    if (!putLaidOut(argument, text, layout, read, options)) {
-      return false;
-    }
-    if (layout.verdict == LayoutVerdict::LaidOut) {
-      text = layout.text;
-    }
+    return fixAndReport(argument, bytes.view(), read, options, counts);
   }
-  PatchCheck check;
-  checkPatch(text, check,
-             [path, &counts, &options](const PatchCheck& checked, const Finding& finding) {
-               if (options.rules.isSilenced(finding.main.rule) ||
-                   (finding.main.severity == Severity::Note && !options.verbose)) {
-                 return;
-               }
-               report(path, checked.lines, finding.main, true, options.rules, counts);
-               for (const Diagnostic& note : finding.notes) {
-                 report(path, checked.lines, note, false, options.rules, counts);
-               }
-             });
-  if (options.explain) {
-    explainPatch(stdout, path, text, check);
-  }
+  checkAndReport(path, bytes.view(), options, counts);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "base/line_format.h"
 #include "check/edit_distance.h"
 #include "check/number_text.h"
+#include "check/patch_layout.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
 #include "reading/level_source_default.h"
@@ -421,14 +422,46 @@ class Checker {
       return each.main.offset >= offset;
     });
     for (auto each = pending_.begin(); each != end; ++each) {
+      if (ruleRow(each->main.rule).byLayout) {
+        check_.mendedByLayout = true;
+        hintFix(*each);
+      }
       (*sink_)(check_, *each);
     }
     pending_.erase(pending_.begin(), end);
   }
 
+  // The first finding that --fix mends tells of it, once. It lays out JSON
+  // whose root is an object, and mends what a key that the converter
+  // cannot read leaves unseen.
+  void hintFix(Finding& finding) {
+    if (fixHinted_ || !json_.parsed || !json_.error.empty() || !json_.rootIsObject) {
+      return;
+    }
+    const JsonMember* member = memberAt(finding.main.offset);
+    const bool mended = finding.main.rule == Rule::Pairless
+                            ? layoutCanMend(json_)
+                            : member == nullptr || layoutCanMend(*member);
+    if (!mended) {
+      return;
+    }
+    fixHinted_ = true;
+    finding.notes.push_back({finding.main.offset, Severity::Note,
+                             "'tarnvox-check --fix' lays the patch out so that the converter "
+                             "reads what its JSON means",
+                             finding.main.rule});
+  }
+
+  // Whether the pair line at `offset` stands inside a nested value: JSON
+  // whose root is an object has no member's key there.
+  [[nodiscard]] bool isNestedLine(std::size_t offset) const {
+    return json_.parsed && json_.rootIsObject && memberAt(offset) == nullptr;
+  }
+
   void checkConverterLine(const ConverterLine& line) {
     switch (line.meaning) {
       case LineMeaning::Unknown:
+        check_.mendedByLayout = check_.mendedByLayout || isNestedLine(line.offset);
         add(line.offset, Rule::UnknownField,
             "unknown field " + quoted(line.keyIn(text_)) +
                 ": the converter refuses the whole patch" +
@@ -448,6 +481,10 @@ class Checker {
   // name the converter knows, it takes the escape as it stands; elsewhere a
   // near name.
   [[nodiscard]] std::string unknownFieldHint(std::size_t offset, std::string_view key) const {
+    if (isNestedLine(offset)) {
+      return "; it stands inside a nested value, which 'tarnvox-check --fix' puts whole on its "
+             "member's line";
+    }
     const JsonMember* member = memberAt(offset);
     if (member != nullptr && member->key != member->rawKey &&
         (findMappingByName(member->key) || isIgnoredField(member->key))) {
@@ -556,10 +593,12 @@ class Checker {
   [[nodiscard]] std::string noPairCause() const {
     const std::string_view start = text_.substr(0, 2);
     if (start == kUtf16LittleEndianMark || start == kUtf16BigEndianMark) {
-      return "it is UTF-16, and the converter reads UTF-8";
+      return "it is UTF-16, and the converter reads UTF-8; 'tarnvox-check --fix' writes it as "
+             "UTF-8";
     }
     if (text_.find('\0') != std::string_view::npos) {
-      return "it holds NUL bytes, as a UTF-16 file does";
+      return "it holds NUL bytes, as a UTF-16 file does; if it is one, 'tarnvox-check --fix' "
+             "writes it as UTF-8";
     }
     const bool oneLine = shownLineCount(lines_, text_) == 1;
     if (oneLine && !loneReturns_.empty()) {
@@ -568,7 +607,7 @@ class Checker {
     }
     if (oneLine) {
       return "it is all on one line, and the converter reads one pair a line, from the line's "
-             "start; 'tarnvox-check --fix' lays it out one member a line";
+             "start";
     }
     if (!json_.parsed && json_.members.empty()) {
       return "it is not JSON";
@@ -859,6 +898,7 @@ class Checker {
   std::vector<std::size_t> loneReturns_;
   std::array<std::vector<std::size_t>, kMappingCount> topLevelLines_;
   bool anyPair_ = false;
+  bool fixHinted_ = false;
   const FindingSink* sink_ = nullptr;
   // The findings not yet handed out, in file order, or while the findings
   // about the whole patch are made, those.

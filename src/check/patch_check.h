@@ -80,6 +80,10 @@ struct PatchCheck {
   JsonReading json;
   std::vector<Finding> findings;  // in file order
   LineIndex lines;                // of the text checked
+  // Whether a finding comes of the layout alone, such as a member after a
+  // brace or an unknown field inside a nested value: laid out by --fix, the
+  // patch is read otherwise.
+  bool mendedByLayout = false;
 };
 
 // Checks `text`, a whole patch, which must outlive the check, and keeps

@@ -2,6 +2,7 @@
 
 #include <rapidjson/encodings.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -141,28 +142,26 @@ std::string laidOut(std::string_view text, const JsonReading& reading) {
 
 }  // namespace
 
-bool layoutCanMend(const JsonReading& reading) {
-  // Only a number gives the converter a pair, so only a number's key counts;
-  // and only a parameter's number is cut short to another value: any other
-  // is unknown or passed over, cut or whole.
-  for (const JsonMember& member : reading.members) {
-    if (member.kind != JsonKind::Number) {
-      continue;
-    }
-    const std::size_t keySize = member.rawKey.size();
-    // A key longer than the converter reads is never a key to it, and the
-    // check holds that no fault: no field has so long a name.
-    if (keySize == 0 || member.rawKey.find('"') != std::string::npos) {
-      return false;
-    }
-    // The line from its key's quote: the key, its quotes, a colon and a
-    // space, then the number.
-    const std::size_t numberEnd = keySize + 4 + (member.valueEnd - member.valueOffset);
-    if (numberEnd > kMaxScanChars && findMappingByName(member.rawKey)) {
-      return false;
-    }
+bool layoutCanMend(const JsonMember& member) {
+  // Only a number gives the converter a pair, so only a number's key
+  // counts. A key longer than the converter reads is never a key to it,
+  // and the check holds that no fault: no field has so long a name.
+  if (member.kind != JsonKind::Number) {
+    return true;
   }
-  return true;
+  if (member.rawKey.empty() || member.rawKey.find('"') != std::string::npos) {
+    return false;
+  }
+  // Laid out, the line from the key's quote holds the key, its quotes, a
+  // colon and a space, then the number. Only a parameter's number cut short
+  // reads as another value: any other is unknown or passed over, cut or not.
+  const std::size_t lineEnd = member.rawKey.size() + 4 + (member.valueEnd - member.valueOffset);
+  return lineEnd <= kMaxScanChars || !findMappingByName(member.rawKey);
+}
+
+bool layoutCanMend(const JsonReading& reading) {
+  return std::all_of(reading.members.begin(), reading.members.end(),
+                     [](const JsonMember& member) { return layoutCanMend(member); });
 }
 
 Layout layOutPatch(std::string_view patch) {

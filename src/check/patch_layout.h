@@ -28,9 +28,12 @@ struct Layout {
 // its first character), which comes out as UTF-8.
 Layout layOutPatch(std::string_view patch);
 
-// Whether the layout can put every member of `reading`, a root object
-// read as JSON, where the converter reads it as JSON does: each number
-// under a key that is not empty and holds no escaped quote, and a
-// parameter's number short enough to be read whole from its line. Laid out, a patch for which this
-// holds gives none of the findings that rules mark byLayout.
+// Whether the layout can put `member`, of a root object read as JSON,
+// where the converter reads it as JSON does: not a number, or one under a
+// key that is not empty and holds no escaped quote and, for a parameter,
+// short enough to be read whole from its line.
+bool layoutCanMend(const JsonMember& member);
+
+// Whether it can so put every member of `reading`. Laid out, a patch for
+// which this holds gives none of the findings that rules mark byLayout.
 bool layoutCanMend(const JsonReading& reading);

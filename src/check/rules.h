@@ -38,9 +38,9 @@ struct RuleRow {
   // the converter refuse the whole patch: the build would only fail later,
   // at the conversion, and further from the patch.
   bool mayPass;
-  // Whether layout alone gives it, so that --fix mends it: a patch laid out
-  // anew gives none of these, unless its keys or numbers hold what no
-  // layout puts on one line (see layoutCanMend).
+  // Whether layout alone may give it, so that --fix mends it: a patch laid
+  // out anew gives none of these, unless a key holds what the converter
+  // cannot read or a number is too long for its line (see layoutCanMend).
   bool byLayout;
   std::string_view summary;  // for --help, after the name
 };

@@ -77,6 +77,8 @@ struct Guard {
 
 enum class Replacement {
   Placed,   // the whole table replaced the output
+  Changed,  // a patch to be laid out anew was written meanwhile, or lost its
+            // name; the replacement is removed
   Failed,   // writing the table failed; nothing of it remains
   NotMade,  // no replacement like the old file could be made or put in
             // place; nothing of it remains and the output is untouched
@@ -86,6 +88,14 @@ void pause() { nanosleep(&kPause, nullptr); }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the file that was read as `read` is still as it was then: the
+// same file, of the same length, not written since.
+bool unchangedSince(const struct stat& opened, const struct stat& read) {
+  return S_ISREG(opened.st_mode) && sameFile(opened, read) && opened.st_size == read.st_size &&
+         opened.st_mtim.tv_sec == read.st_mtim.tv_sec &&
+         opened.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
 }
 
 // splitmix64: enough to make names of concurrent runs differ; O_EXCL, not
@@ -218,8 +228,17 @@ bool likeOldFile(int replacement, int old, const struct stat& oldStatus) {
   return fstat(replacement, &made) == 0 && (made.st_mode & 07777) == mode;
 }
 
+// Whether the output's name, not followed, still leads to the file read as
+// `read`, unchanged since.
+bool nameStillUnchanged(const OutputTarget& target, const struct stat& read) {
+  struct stat now {};
+  return fstatat(target.folder, target.name.data(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         unchangedSince(now, read);
+}
+
 // `old` is the output opened for writing, or -1 where there is no output yet.
-Replacement replace(const OutputTarget& target, int old, const char* table, std::size_t size) {
+Replacement replace(const OutputTarget& target, int old, const char* table, std::size_t size,
+                    const Guard& guard) {
   const bool replacing = old >= 0;
   ReplacementName name{};
   // A new output is created as the output itself would have been, so the
@@ -250,6 +269,13 @@ Replacement replace(const OutputTarget& target, int old, const char* table, std:
   if (!(written && closed && alike)) {
     removeReplacement(target.folder, name);
     return written && closed ? Replacement::NotMade : Replacement::Failed;
+  }
+  // A patch that an editor saved while its new layout was written and
+  // synced keeps what the editor saved. What a save does between this look
+  // and the rename, a few microseconds, is lost all the same.
+  if (guard.rewriting && !nameStillUnchanged(target, *guard.patch)) {
+    removeReplacement(target.folder, name);
+    return Replacement::Changed;
   }
   return placeReplacement(target, name) ? Replacement::Placed : Replacement::NotMade;
 }
@@ -356,7 +382,7 @@ OldBytes keepOldBytes(int reader, std::size_t size) {
 // changes; the old bytes that were overwritten are written back when a
 // later write fails.
 Result overwrite(const OutputTarget& target, int fd, int reader, const char* table,
-                 std::size_t size, bool rewriting) {
+                 std::size_t size, const Guard& guard) {
   struct stat file {};
   if (!lockInTime(fd) || fstat(fd, &file) != 0) {
     return Result::Failed;
@@ -365,6 +391,10 @@ Result overwrite(const OutputTarget& target, int fd, int reader, const char* tab
   // place, or removed it.
   if (!target.byKernel && !stillNamed(target, file)) {
     return Result::Moved;
+  }
+  // A patch to be laid out anew that was written while the run waited.
+  if (guard.rewriting && !unchangedSince(file, *guard.patch)) {
+    return Result::Changed;
   }
   const EndingSignalsHeld held;
   if (!fitsUnderSizeLimit(size)) {
@@ -391,17 +421,17 @@ Result overwrite(const OutputTarget& target, int fd, int reader, const char* tab
   }
   // A patch is never emptied: mixed from its old layout and its new one, it
   // still holds most of what it said, which an empty file would lose.
-  return rewriting ? Result::Mixed : markDamaged(target, fd, file);
+  return guard.rewriting ? Result::Mixed : markDamaged(target, fd, file);
 }
 
 // Writes in place and closes both descriptors: a regular file by
 // overwrite(), anything else, a device or a FIFO, as it comes.
 Result writeInPlace(const OutputTarget& target, int fd, int reader, const char* table,
-                    std::size_t size, bool rewriting) {
+                    std::size_t size, const Guard& guard) {
   struct stat file {};
   Result result = Result::Failed;
   if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) {
-    result = overwrite(target, fd, reader, table, size, rewriting);
+    result = overwrite(target, fd, reader, table, size, guard);
   } else {
     // Not held: a FIFO's reader may keep the run waiting, which a signal
     // must still be able to end.
@@ -503,14 +533,6 @@ bool holdsJson(int reader) {
   }
 }
 
-// Whether the file that was read as `read` is still as it was then: the
-// same file, of the same length, not written since.
-bool unchangedSince(const struct stat& opened, const struct stat& read) {
-  return S_ISREG(opened.st_mode) && sameFile(opened, read) && opened.st_size == read.st_size &&
-         opened.st_mtim.tv_sec == read.st_mtim.tv_sec &&
-         opened.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
-}
-
 // What must never be written over: the patch itself, by any name, and a
 // file that holds JSON, which is likely another patch; and for a patch laid
 // out anew, any other file than the one read, or that one written since.
@@ -576,8 +598,8 @@ Result writeTarget(const OutputTarget& target, const char* table, std::size_t si
     if (appendOnly) {
       return createInPlace(target, table, size);
     }
-    return replace(target, -1, table, size) == Replacement::Placed ? Result::Written
-                                                                   : Result::Failed;
+    return replace(target, -1, table, size, guard) == Replacement::Placed ? Result::Written
+                                                                          : Result::Failed;
   }
   bool moved = false;
   const int fd = target.byKernel ? openByKernel(target) : openExisting(target, moved);
@@ -595,7 +617,10 @@ Result writeTarget(const OutputTarget& target, const char* table, std::size_t si
   // A file with other links is written in place, so that they all keep
   // sharing it.
   if (!target.byKernel && !appendOnly && regular && opened.st_nlink == 1) {
-    switch (replace(target, fd, table, size)) {
+    switch (replace(target, fd, table, size, guard)) {
+      case Replacement::Changed:
+        closeBoth(fd, reader);
+        return Result::Changed;
       case Replacement::Placed:
         closeBoth(fd, reader);
         return Result::Written;
@@ -606,7 +631,7 @@ Result writeTarget(const OutputTarget& target, const char* table, std::size_t si
         break;
     }
   }
-  return writeInPlace(target, fd, reader, table, size, guard.rewriting);
+  return writeInPlace(target, fd, reader, table, size, guard);
 }
 
 OutputOutcome outcomeOf(Result result) {

@@ -211,7 +211,7 @@ TEST(OnePass, HandsOutFindingsInFileOrderAndKeepsNone) {
       {3, Severity::Error, 0},    // unknown field 'wobble'
       {3, Severity::Warning, 1},  // 'wobble' comes again, and where it was
       {4, Severity::Warning, 0},  // 9 lies outside 0 to 4
-      {6, Severity::Warning, 0},  // osc1_gain from inside a nested value
+      {6, Severity::Warning, 1},  // osc1_gain from inside a nested value, and --fix
   };
   ASSERT_EQ(seen.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
