@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/byte_order_marks.h"
+#include "base/text_encoding.h"
 #include "check/json_faults.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/byte_order_marks.h"
+#include "base/text_encoding.h"
 #include "reading/byte_masks.h"
 
 namespace {

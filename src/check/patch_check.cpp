@@ -11,7 +11,7 @@
 #include <iterator>
 #include <optional>
 
-#include "base/byte_order_marks.h"
+#include "base/text_encoding.h"
 #include "base/line_format.h"
 #include "check/edit_distance.h"
 #include "check/number_text.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/byte_order_marks.h"
+#include "base/text_encoding.h"
 #include "base/line_format.h"
 #include "check/json_reading.h"
 #include "params/mapping_table.h"

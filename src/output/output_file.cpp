@@ -18,7 +18,7 @@
 #include <new>
 #include <string_view>
 
-#include "base/byte_order_marks.h"
+#include "base/text_encoding.h"
 #include "base/splitmix64.h"
 #include "output/ending_signals.h"
 #include "output/output_target.h"
