@@ -11,8 +11,8 @@
 #include <iterator>
 #include <optional>
 
-#include "base/text_encoding.h"
 #include "base/line_format.h"
+#include "base/text_encoding.h"
 #include "check/edit_distance.h"
 #include "check/number_text.h"
 #include "check/patch_layout.h"
@@ -338,7 +338,10 @@ class Checker {
               "alone");
       return;
     }
-    if (!json_.error.empty()) {
+    // UTF-16 is one fault, which the converter's lack of pairs tells
+    // below with the way out; the JSON reading's fault is that one again.
+    const bool utf16 = encodingOf(text_) != TextEncoding::Utf8;
+    if (!json_.error.empty() && !utf16) {
       // A comment or a trailing comma, past which the members read as JSON
       // all the same, is a class of its own: a team may let its patches
       // hold them. A fault after one leaves the text no JSON at all.
@@ -591,14 +594,12 @@ class Checker {
   // Why the converter finds no pair, where one cause holds for the whole
   // patch; elsewhere the reports at the members tell.
   [[nodiscard]] std::string noPairCause() const {
-    const std::string_view start = text_.substr(0, 2);
-    if (start == kUtf16LittleEndianMark || start == kUtf16BigEndianMark) {
+    if (encodingOf(text_) != TextEncoding::Utf8) {
       return "it is UTF-16, and the converter reads UTF-8; 'tarnvox-check --fix' writes it as "
              "UTF-8";
     }
     if (text_.find('\0') != std::string_view::npos) {
-      return "it holds NUL bytes, as a UTF-16 file does; if it is one, 'tarnvox-check --fix' "
-             "writes it as UTF-8";
+      return "it holds NUL bytes, as a UTF-16 file does";
     }
     const bool oneLine = shownLineCount(lines_, text_) == 1;
     if (oneLine && !loneReturns_.empty()) {

@@ -8,32 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "base/text_encoding.h"
 #include "base/line_format.h"
+#include "base/text_encoding.h"
 #include "check/json_reading.h"
 #include "params/mapping_table.h"
 
 namespace {
-
-enum class Encoding { Utf8, Utf16LittleEndian, Utf16BigEndian };
-
-// A JSON text starts with a character below 128, so in UTF-16 one byte of
-// its first unit is zero: the first unit tells the order when no mark does.
-Encoding encodingOf(std::string_view patch) {
-  if (patch.substr(0, 2) == kUtf16LittleEndianMark) {
-    return Encoding::Utf16LittleEndian;
-  }
-  if (patch.substr(0, 2) == kUtf16BigEndianMark) {
-    return Encoding::Utf16BigEndian;
-  }
-  if (patch.size() >= 2 && patch[0] != '\0' && patch[1] == '\0') {
-    return Encoding::Utf16LittleEndian;
-  }
-  if (patch.size() >= 2 && patch[0] == '\0' && patch[1] != '\0') {
-    return Encoding::Utf16BigEndian;
-  }
-  return Encoding::Utf8;
-}
 
 // UTF-16 units, one at a time, for RapidJSON's decoder; a zero unit past
 // the last, so that a high surrogate at the end pairs with nothing.
@@ -168,12 +148,13 @@ Layout layOutPatch(std::string_view patch) {
   Layout layout;
   std::string decoded;
   std::string_view text = patch;
-  switch (encodingOf(patch)) {
-    case Encoding::Utf8:
+  const TextEncoding encoding = encodingOf(patch);
+  switch (encoding) {
+    case TextEncoding::Utf8:
       break;
-    case Encoding::Utf16LittleEndian:
-    case Encoding::Utf16BigEndian:
-      if (!fromUtf16(patch, encodingOf(patch) == Encoding::Utf16BigEndian, decoded)) {
+    case TextEncoding::Utf16LittleEndian:
+    case TextEncoding::Utf16BigEndian:
+      if (!fromUtf16(patch, encoding == TextEncoding::Utf16BigEndian, decoded)) {
         layout.verdict = LayoutVerdict::BadUtf16;
         return layout;
       }
