@@ -1,9 +1,10 @@
-# For cases.txt and output_cases.txt, sourced by driver.sh before the
-# first case: the tools the cases need, the fragments of their commands
-# that the array `fragments` names at the end, and the probes behind
-# needs_NAME, each of which prints why this machine cannot run a case that
-# needs NAME. What differs between the writers that output_cases.txt runs
-# against is their bindings' (output_tarnvox.sh, output_fix.sh).
+# For cases.txt, output_cases.txt and check_cases.txt, sourced by
+# driver.sh before the first case: the tools the cases need, the fragments
+# of their commands that the array `fragments` names at the end, and the
+# probes behind needs_NAME, each of which prints why this machine cannot
+# run a case that needs NAME. What differs between the two writers that
+# output_cases.txt runs against is their bindings' (output_tarnvox.sh,
+# output_fix.sh).
 # The driver reads the fragments by name, and expands none of their $.
 # shellcheck shell=bash disable=SC2016,SC2034
 require_tools cases.txt /usr/bin/time=time perl=perl-base flock=util-linux prlimit=util-linux
