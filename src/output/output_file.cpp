@@ -349,6 +349,14 @@ OldBytes keepOldBytes(int reader, std::size_t size) {
   return old;
 }
 
+// Whether the file that was read as `read` is still as it was then: the
+// same file, of the same length, not written since.
+bool unchangedSince(const struct stat& opened, const struct stat& read) {
+  return S_ISREG(opened.st_mode) && sameFile(opened, read) && opened.st_size == read.st_size &&
+         opened.st_mtim.tv_sec == read.st_mtim.tv_sec &&
+         opened.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
+}
+
 // Overwrites the regular file open in `fd`; `reader` is open on it for
 // reading, or -1. Concurrent runs on one file take turns, and no ending
 // signal cuts the table meanwhile. The bytes past the old end go first, so
@@ -356,7 +364,7 @@ OldBytes keepOldBytes(int reader, std::size_t size) {
 // changes; the old bytes that were overwritten are written back when a
 // later write fails.
 Result overwrite(const OutputTarget& target, int fd, int reader, const char* table,
-                 std::size_t size, bool rewriting) {
+                 std::size_t size, const Guard& guard) {
   struct stat file {};
   if (!lockInTime(fd) || fstat(fd, &file) != 0) {
     return Result::Failed;
@@ -365,6 +373,11 @@ Result overwrite(const OutputTarget& target, int fd, int reader, const char* tab
   // place, or removed it.
   if (!target.byKernel && !stillNamed(target, file)) {
     return Result::Moved;
+  }
+  // Or written the patch that is to be laid out anew: what it holds now is
+  // not what was laid out.
+  if (guard.rewriting && !unchangedSince(file, *guard.patch)) {
+    return Result::Changed;
   }
   const EndingSignalsHeld held;
   if (!fitsUnderSizeLimit(size)) {
@@ -391,17 +404,17 @@ Result overwrite(const OutputTarget& target, int fd, int reader, const char* tab
   }
   // A patch is never emptied: mixed from its old layout and its new one, it
   // still holds most of what it said, which an empty file would lose.
-  return rewriting ? Result::Mixed : markDamaged(target, fd, file);
+  return guard.rewriting ? Result::Mixed : markDamaged(target, fd, file);
 }
 
 // Writes in place and closes both descriptors: a regular file by
 // overwrite(), anything else, a device or a FIFO, as it comes.
 Result writeInPlace(const OutputTarget& target, int fd, int reader, const char* table,
-                    std::size_t size, bool rewriting) {
+                    std::size_t size, const Guard& guard) {
   struct stat file {};
   Result result = Result::Failed;
   if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) {
-    result = overwrite(target, fd, reader, table, size, rewriting);
+    result = overwrite(target, fd, reader, table, size, guard);
   } else {
     // Not held: a FIFO's reader may keep the run waiting, which a signal
     // must still be able to end.
@@ -503,14 +516,6 @@ bool holdsJson(int reader) {
   }
 }
 
-// Whether the file that was read as `read` is still as it was then: the
-// same file, of the same length, not written since.
-bool unchangedSince(const struct stat& opened, const struct stat& read) {
-  return S_ISREG(opened.st_mode) && sameFile(opened, read) && opened.st_size == read.st_size &&
-         opened.st_mtim.tv_sec == read.st_mtim.tv_sec &&
-         opened.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
-}
-
 // What must never be written over: the patch itself, by any name, and a
 // file that holds JSON, which is likely another patch; and for a patch laid
 // out anew, any other file than the one read, or that one written since.
@@ -606,7 +611,7 @@ Result writeTarget(const OutputTarget& target, const char* table, std::size_t si
         break;
     }
   }
-  return writeInPlace(target, fd, reader, table, size, guard.rewriting);
+  return writeInPlace(target, fd, reader, table, size, guard);
 }
 
 OutputOutcome outcomeOf(Result result) {

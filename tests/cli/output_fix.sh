@@ -2,7 +2,7 @@
 # driver.sh after cases_prelude.sh: each fragment that differs between the
 # writers, for a writer whose new file is the old one laid out anew. Its
 # old file is a patch on one line: lean.json of patches/, whose layout is
-# lean.json of expected/ (185 and 230 bytes); before a write that must pass
+# lean.json of expected/ (152 and 185 bytes); before a write that must pass
 # a limit of 1 KiB, medium.json (2.0 KB, 3.0 KB laid out, within a page of
 # its own), and of 5 KiB or of a full page past its old length, big.json
 # (6.0 KB, 9.0 KB laid out): only a nested list grows that much as it is
@@ -84,6 +84,10 @@ unrestored_name='[ out.asm -ef other.asm ]'
 other_unrestored='cmp "$FIXTURES/mixed.json" other.asm'
 ro_unrestored='cmp "$FIXTURES/mixed.json" ro/out.asm'
 
+# What the second of two runs in place said, in the file told.
+second_told='grep -qx "tarnvox-check: cannot write out.asm: it changed since it was read, and is left as it is now; '\
+'fix it again" told'
+
 # For the cases under "Written in place and failing. Before an old byte changed, the file is as ..."
 old_kept='cmp lean.json out.asm && [ out.asm -ef other.asm ] && [ "$(stat -c %Y out.asm)" = 1000000000 ]'
 
@@ -125,7 +129,7 @@ needs_links_followed() {
     echo "needs fs.protected_symlinks off, or the patch cannot be read through the link"
 }
 
-fragments+=(pause_first write args write_full args_full write_12k new new_full size_of_new args_up copy
+fragments+=(pause_first second_told write args write_full args_full write_12k new new_full size_of_new args_up copy
   old is_old old_longer old_much_longer secret is_secret old_full is_old_full touched
   old_past_limit earlier earlier_bytes earlier_12k earlier_12k_bytes old_as_long
   write_as_long failure cannot left unrestorable_named unrestorable_taken unrestored_name

@@ -55,6 +55,9 @@ unrestored_name='[ ! -e out.asm ]'
 other_unrestored='[ ! -s other.asm ] && [ "$(stat -c %Y other.asm)" = 0 ]'
 ro_unrestored='[ ! -s ro/out.asm ] && [ "$(stat -c %Y ro/out.asm)" = 0 ]'
 
+# What the second of two runs in place said, in the file told.
+second_told='[ ! -s told ]'
+
 # For the cases under "Written in place and failing. Before an old byte changed, the file is as ..."
 old_kept='echo old | cmp - out.asm && [ out.asm -ef other.asm ] && [ "$(stat -c %Y out.asm)" = 1000000000 ]'
 
@@ -95,7 +98,7 @@ from_up='sed "s|from bass.json|from ../bass.json|" "$EXPECTED/bass.asm" | cmp - 
 # system on following links stands before its write.
 needs_links_followed() { :; }
 
-fragments+=(pause_first write args write_full args_full write_12k new new_full size_of_new args_up old
+fragments+=(pause_first second_told write args write_full args_full write_12k new new_full size_of_new args_up old
   is_old old_longer old_much_longer secret is_secret old_full is_old_full touched
   old_past_limit earlier earlier_bytes earlier_12k earlier_12k_bytes old_as_long
   write_as_long failure cannot left unrestorable_named unrestorable_taken unrestored_name
