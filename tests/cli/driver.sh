@@ -9,7 +9,9 @@
 #   BINDINGS  a bash script beside the cases file, sourced after its
 #             prelude: the fragments that differ between runs of one cases
 #             file against two programs, such as the command that writes a
-#             file, added to the array `fragments`
+#             file, added to the array `fragments`; it may keep files that
+#             its fragments name under $work, the driver's folder, which
+#             goes when the run ends
 #
 # A cases file is plain blocks, one a case, read line by line:
 #   case: NAME            starts the case; NAME is unique, and names it
