@@ -8,7 +8,8 @@
 # (6.0 KB, 9.0 KB laid out): only a nested list grows that much as it is
 # laid out, its commas each followed by a space. The driver's folder $work,
 # removed when it ends, keeps them in $FIXTURES.
-# shellcheck shell=bash disable=SC2016,SC2034
+# The prelude's variables, and the driver's $work, are set before these.
+# shellcheck shell=bash disable=SC2016,SC2034,SC2154
 export FIXTURES=$work/fixtures
 mkdir "$FIXTURES"
 # patch_of N: a patch whose name is a list of N zeros, on one line...

@@ -3,7 +3,8 @@
 # converter's cases write it. The converter writes the table of bass.json
 # (482 bytes), of full.json (2.3 KB, past a limit of 1 KiB) or of full.json
 # with a label that makes it 12 KB long, over an old file of a few bytes.
-# shellcheck shell=bash disable=SC2016,SC2034
+# The prelude's variables, and the driver's $work, are set before these.
+# shellcheck shell=bash disable=SC2016,SC2034,SC2154
 
 # The command that writes NAME, as `$write NAME`, and its arguments after
 # a copy of the program, as `$nobody $args NAME`; the new file's bytes.
