@@ -272,16 +272,23 @@ namespace {
 
 using Openat = int (*)(int, const char*, int, ...);
 
+// The fault that strikes once, as a file that exists is first opened for
+// writing.
+void atFirstOpenForWriting() {
+  static bool opened = false;
+  std::array<char, 4096> mark{};
+  if (!opened && faultArguments("opening", mark) != nullptr) {
+    opened = true;
+    markAndWait(mark.data());
+  }
+}
+
 bool isReplacementName(const char* name) { return std::strncmp(name, ".tarnvox-", 9) == 0; }
 
 int faultyOpenat(Openat real, int folder, const char* name, int flags, mode_t mode) {
   const bool creating = (flags & O_CREAT) != 0 && (flags & O_EXCL) != 0 && isReplacementName(name);
-  static bool opened = false;
-  std::array<char, 4096> mark{};
-  if (!opened && (flags & O_ACCMODE) != O_RDONLY && (flags & O_CREAT) == 0 &&
-      faultArguments("opening", mark) != nullptr) {
-    opened = true;
-    markAndWait(mark.data());
+  if ((flags & O_ACCMODE) != O_RDONLY && (flags & O_CREAT) == 0) {
+    atFirstOpenForWriting();
   }
   static bool taken = false;
   if (creating && !taken && faultIs("taken")) {
