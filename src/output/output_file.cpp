@@ -392,7 +392,8 @@ Result overwrite(const OutputTarget& target, int fd, int reader, const char* tab
   if (!target.byKernel && !stillNamed(target, file)) {
     return Result::Moved;
   }
-  // A patch to be laid out anew that was written while the run waited.
+  // Or written the patch that is to be laid out anew: what it holds now is
+  // not what was laid out.
   if (guard.rewriting && !unchangedSince(file, *guard.patch)) {
     return Result::Changed;
   }

@@ -1,7 +1,10 @@
-# For cases.txt, sourced by driver.sh before the first case: the tools
-# the cases need, the fragments of their commands that the array
-# `fragments` names at the end, and the probes behind needs_NAME, each of
-# which prints why this machine cannot run a case that needs NAME.
+# For cases.txt, output_cases.txt and check_cases.txt, sourced by
+# driver.sh before the first case: the tools the cases need, the fragments
+# of their commands that the array `fragments` names at the end, and the
+# probes behind needs_NAME, each of which prints why this machine cannot
+# run a case that needs NAME. What differs between the two writers that
+# output_cases.txt runs against is their bindings' (output_tarnvox.sh,
+# output_fix.sh).
 # The driver reads the fragments by name, and expands none of their $.
 # shellcheck shell=bash disable=SC2016,SC2034
 require_tools cases.txt /usr/bin/time=time perl=perl-base flock=util-linux prlimit=util-linux
@@ -69,14 +72,6 @@ if setfacl -m u:65534:r "$acl_probe" 2>/dev/null; then can_set_acl=true; fi
 rm -f "$acl_probe"
 needs_acl() { $can_set_acl || echo "needs setfacl (Debian: acl) on a file system with ACLs"; }
 
-# For the cases under "Concurrent runs through a symbolic link, or on a file with two links, end ..."
-concurrent='tarnvox bass.json bass > a; tarnvox full.json full > b
-for round in $(seq 20); do
-  for run in 1 2; do tarnvox bass.json bass link.asm & tarnvox full.json full link.asm & done
-  wait
-  cmp -s out.asm a || cmp -s out.asm b || { echo "round $round: a mixed table"; exit 1; }
-done'
-
 # For the cases under "Names of 255 bytes and paths of 4,095, the longest the system takes ..."
 long_name=$(printf 'n%.0s' {1..255})
 long_folder=./$(printf "$(printf 'd%.0s' {1..250})/%.0s" {1..16})
@@ -84,8 +79,6 @@ long_path=$long_folder$(printf 'o%.0s' {1..77})
 
 # For the cases under "Written in place and failing. Before an old byte changed, the file is as ..."
 dated='touch -d @1000000000 out.asm;'
-old_kept='echo old | cmp - out.asm && [ out.asm -ef other.asm ] && [ "$(stat -c %Y out.asm)" = 1000000000 ]'
-epoch_empty='[ ! -s other.asm ] && [ "$(stat -c %Y other.asm)" = 0 ]'
 
 # For the cases under "A patch is never overwritten: neither the patch by any of its names nor a ..."
 json_forms='for form in "{}" "[1]" " \t\r\n{" "\xEF\xBB\xBF{" "\xEF\xBB\xBF\n  [" "$(printf "%5000s[" "")"; do
@@ -113,29 +106,6 @@ label_of_80k=$(printf 'x%.0s' {1..40000})
 # For the cases under "Every ending signal of the documented list, sent once, to a replacement of ..."
 ending_signals='HUP INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM TERM STKFLT IO XCPU VTALRM PROF '\
 'PWR SYS RTMIN RTMIN+1 RTMAX-1 RTMAX'
-each_signal='ulimit -c 0; { for name in $signals; do
-  number=$(kill -l "$name") || continue
-  echo old > out.asm
-  '"$fault"'="signal $number" tarnvox bass.json bass out.asm 2> /dev/null
-  status=$?
-  echo old | cmp -s - out.asm && [ -z "$(ls -A | grep tarnvox-)" ] && ((status == 128 + number)) || { echo '\
-'"SIG$name: status $status"; exit 1; }
-  rm out.asm
-  '"$fault"'="signal $number" tarnvox bass.json bass out.asm 2> /dev/null
-  status=$?
-  [ ! -e out.asm ] && [ -z "$(ls -A | grep tarnvox-)" ] && ((status == 128 + number)) || { echo "SIG$name, '\
-'new output: status $status"; exit 1; }
-done; } 2> /dev/null'
-
-# For the cases under "The shared-folder rule on every component of the path: another user's ..."
-shared_folder='mkdir vault; echo secret > vault/secret.asm; ln -s ../vault box/evil; '\
-'chown -h 65534 box/evil; tarnvox bass.json bass box/evil/secret.asm'
-
-# For the cases under "An output directly in the root folder, of a private root, replaced and ..."
-in_own_root='mkdir -p r/sub r/proc; cp "$(command -v tarnvox)" r/tv; '\
-'for lib in $(ldd r/tv | grep -o "/[^ ]*"); do cp --parents "$lib" r; done; cp bass.json r; '\
-'echo old > r/out.asm;'
-from_up='sed "s|from bass.json|from ../bass.json|" "$EXPECTED/bass.asm" | cmp - r/out.asm'
 
 # For the cases under "The copied converter as the first other user, with the fault shim copied ..."
 nobody_with_fault='cp "$TARNVOX_FAULT_SHIM" shim.so; '\
@@ -195,7 +165,6 @@ name_250=$(printf 'n%.0s' {1..250})
 # The fragments that a case's run and check may name.
 fragments=(long_line many_lines random_patches small_memory no_strays fault
   closed_pipe label_of_12k copy nobody nobody_in_4242 other_user note_inode
-  same_inode new_inode concurrent long_name long_folder long_path dated
-  old_kept epoch_empty json_forms made until_full label_of_80k ending_signals
-  each_signal shared_folder in_own_root from_up nobody_with_fault lease
-  deep_unknown1 name_250)
+  same_inode new_inode long_name long_folder long_path dated json_forms made
+  until_full label_of_80k ending_signals nobody_with_fault lease deep_unknown1
+  name_250)

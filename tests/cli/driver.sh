@@ -3,9 +3,15 @@
 # holding copies of the fixture patches, then compares its exit status,
 # standard output and standard error byte for byte with what is expected.
 #
-# usage: driver.sh <binary> <cases file> [K/N]
-#   K/N   only the K-th of every N cases, so that N runs side by side share
-#         the cases between them
+# usage: driver.sh <binary> <cases file> [K/N [BINDINGS]]
+#   K/N       only the K-th of every N cases, so that N runs side by side
+#             share the cases between them
+#   BINDINGS  a bash script beside the cases file, sourced after its
+#             prelude: the fragments that differ between runs of one cases
+#             file against two programs, such as the command that writes a
+#             file, added to the array `fragments`; it may keep files that
+#             its fragments name under $work, the driver's folder, which
+#             goes when the run ends
 #
 # A cases file is plain blocks, one a case, read line by line:
 #   case: NAME            starts the case; NAME is unique, and names it
@@ -33,7 +39,8 @@
 # probes define the needs_NAME functions, and the variables that its array
 # `fragments` names are fragments: `$NAME` of one in a run or check stands
 # for its text, put in before the command runs, so that a long or shared
-# piece of command is written once.
+# piece of command is written once; in a status and in the lines of stdout
+# and stderr too, where the bindings make them differ between programs.
 set -u
 
 binary=$(realpath "$1")
@@ -168,6 +175,8 @@ blocks() {
       reason=$("needs_$need")
       [[ -z $reason ]] || break
     done
+    expand_fragments "$status"
+    status=$expanded
     if ! mine; then
       :
     elif [[ -n $reason ]]; then
@@ -191,8 +200,10 @@ blocks() {
       '| '* | '|')
         case $into in
           patch) patch_lines+=("${line:2}") ;;
-          stdout) printf '%s\n' "${line:2}" >>"$work/want-out" ;;
-          stderr) printf '%s\n' "${line:2}" >>"$work/want-err" ;;
+          stdout | stderr)
+            expand_fragments "${line:2}"
+            printf '%s\n' "$expanded" >>"$work/want-${into:3}"
+            ;;
           *)
             echo "driver.sh: $file_name:$number: a line of \"|\" outside a block" >&2
             exit 2
@@ -249,13 +260,14 @@ continue_text() {
 
 fragments=()
 prelude=$(sed -n 's/^prelude: //p' "$cases")
-if [[ -n $prelude ]]; then
+for script in "$prelude" "${4:-}"; do
+  [[ -n $script ]] || continue
   # shellcheck source=/dev/null
-  source "$(dirname "$cases")/$prelude"
-  for name in "${fragments[@]}"; do
-    fragment[$name]=${!name}
-  done
-fi
+  source "$(dirname "$cases")/$script"
+done
+for name in "${fragments[@]}"; do
+  fragment[$name]=${!name}
+done
 blocks
 
 printf '%d passed, %d failed' "$passed" "$failed"

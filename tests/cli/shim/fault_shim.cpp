@@ -31,6 +31,10 @@
 //   waiting FILE
 //           the first flock that finds the lock taken creates FILE, so that
 //           a case knows the run is waiting for its turn
+//   opening FILE
+//           the first open of a file that exists for writing creates FILE
+//           and waits, up to ten seconds, until it is gone, so that a case
+//           can change the file between its reading and its writing
 //   fchmod  setting a file's permission bits fails
 //   fallocate
 //           the file system cannot reserve room, as some cannot
@@ -156,6 +160,17 @@ void atFirstWrite() {
   }
 }
 
+// Creates the file `mark` and waits, up to ten seconds, until it is gone.
+void markAndWait(const char* mark) {
+  if (std::FILE* made = std::fopen(mark, "w"); made != nullptr) {
+    std::fclose(made);
+  }
+  const struct timespec step = {0, 10'000'000};
+  for (int i = 0; i < 1000 && access(mark, F_OK) == 0; ++i) {
+    nanosleep(&step, nullptr);
+  }
+}
+
 void atFirstFileWrite(int fd) {
   std::array<char, 4096> words{};
   if (faultArguments("mode", words) != nullptr) {
@@ -168,13 +183,7 @@ void atFirstFileWrite(int fd) {
   static bool paused = false;
   if (!paused && faultArguments("pause", words) != nullptr) {
     paused = true;
-    if (std::FILE* mark = std::fopen(words.data(), "w"); mark != nullptr) {
-      std::fclose(mark);
-    }
-    const struct timespec step = {0, 10'000'000};
-    for (int i = 0; i < 1000 && access(words.data(), F_OK) == 0; ++i) {
-      nanosleep(&step, nullptr);
-    }
+    markAndWait(words.data());
   }
 }
 
@@ -263,10 +272,24 @@ namespace {
 
 using Openat = int (*)(int, const char*, int, ...);
 
+// The fault that strikes once, as a file that exists is first opened for
+// writing.
+void atFirstOpenForWriting() {
+  static bool opened = false;
+  std::array<char, 4096> mark{};
+  if (!opened && faultArguments("opening", mark) != nullptr) {
+    opened = true;
+    markAndWait(mark.data());
+  }
+}
+
 bool isReplacementName(const char* name) { return std::strncmp(name, ".tarnvox-", 9) == 0; }
 
 int faultyOpenat(Openat real, int folder, const char* name, int flags, mode_t mode) {
   const bool creating = (flags & O_CREAT) != 0 && (flags & O_EXCL) != 0 && isReplacementName(name);
+  if ((flags & O_ACCMODE) != O_RDONLY && (flags & O_CREAT) == 0) {
+    atFirstOpenForWriting();
+  }
   static bool taken = false;
   if (creating && !taken && faultIs("taken")) {
     taken = true;
