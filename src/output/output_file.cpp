@@ -18,8 +18,8 @@
 #include <new>
 #include <string_view>
 
-#include "base/text_encoding.h"
 #include "base/splitmix64.h"
+#include "base/text_encoding.h"
 #include "output/ending_signals.h"
 #include "output/output_target.h"
 #include "output/replacement_guard.h"
