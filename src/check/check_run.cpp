@@ -354,7 +354,9 @@ const char* whyNotRewritten(OutputOutcome outcome) {
   switch (outcome) {
     case OutputOutcome::Written:
     case OutputOutcome::Failed:
-    case OutputOutcome::IsThePatch:  // only for a table
+    // Only a table's: a patch laid out anew is its own output, and is
+    // never emptied.
+    case OutputOutcome::IsThePatch:
     case OutputOutcome::HoldsJson:
     case OutputOutcome::Emptied:
     case OutputOutcome::Removed:
