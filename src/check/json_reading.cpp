@@ -37,11 +37,340 @@ constexpr int kMostLevels = 5000;
 // JSON takes the bytes below a space in a string only escaped.
 constexpr unsigned char kFirstUnescapedByte = 0x20;
 
-// The in-place stream under a name of its own, so that the parser reads
-// this one object rather than a local copy (RapidJSON's StreamTraits copy
-// its own string streams): the handlers then see where it stands.
-struct PlacedStream : rapidjson::InsituStringStream {
-  explicit PlacedStream(char* text) : rapidjson::InsituStringStream(text) {}
+// The halves of a surrogate pair, by the second hex digit of their escape.
+enum class Half { First, Second };
+
+// Whether `json` holds at `at` the escape \uXXXX of a UTF-16 unit that is
+// the `half` of a surrogate pair: D8 to DB, or DC to DF, in either case.
+bool isSurrogateEscape(std::string_view json, std::size_t at, Half half) {
+  if (at + 4 > json.size() || json[at] != '\\' || json[at + 1] != 'u' ||
+      (json[at + 2] != 'd' && json[at + 2] != 'D')) {
+    return false;
+  }
+  const char second = json[at + 3];
+  const auto letter = static_cast<char>(second | 0x20);  // in small letters
+  switch (half) {
+    case Half::First:
+      return second == '8' || second == '9' || letter == 'a' || letter == 'b';
+    case Half::Second:
+      return letter >= 'c' && letter <= 'f';
+  }
+  return false;
+}
+
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// What the grammar of a JSON number takes from `start`, for the stream and
+// for jsonNumberEnd.
+struct NumberShape {
+  std::size_t end = 0;
+  std::size_t integerDigits = 0;
+  std::size_t exponentDigits = 0;
+  bool exponentNegative = false;
+};
+
+NumberShape readNumber(std::string_view text, std::size_t start);
+
+// The number of decimal digits before the point, or of the exponent, from
+// which RapidJSON 1.1 may find a number beyond a double's range, as 1e400
+// (it refuses an integer part of 309 digits, or an exponent above 308 and
+// the fraction's digits); a smaller number is passed to it as it stands.
+constexpr std::size_t kManyIntegerDigits = 300;
+constexpr std::size_t kManyExponentDigits = 3;
+
+// The patch as the parser reads it, in place: the text itself, never
+// written, to its first NUL byte, and NUL bytes past that, as the parser's
+// own streams end. What JSON allows and RapidJSON 1.1 refuses is put out of
+// its way as the parser comes to it, each byte given otherwise where it
+// stands, so that every offset stays where it was:
+//  - an escape of half a surrogate pair alone, \uD800 to \uDBFF, which
+//    JSON's grammar allows and which Python's and Node's writers put out for
+//    a string cut inside a pair. In a key of the root object it reads as the
+//    escape of a private character, \uE000 to \uE3FF (its digits D8 to DB,
+//    in either case, become E0 to E3), which keeps keys that differ in it
+//    apart; in any other string, whose text nothing reads, as an escaped
+//    backslash, its other four bytes passed over. Only a whole escape, its
+//    last two hex digits there, is passed over: the parser then refuses
+//    "\ud8zz" and an escape cut off by the end as it would.
+//  - a number beyond a double's range, which the converter reads as an
+//    infinity: it reads as 1e0, 1e00 and so on to the same length, its
+//    sign kept, a number all the same, whose length the parser then gives.
+// The parser's own strings, escapes and values tell where each stands, so
+// that up to its first fault it reads what a JSON reader would; nothing
+// after that is looked at. The strings are decoded by the parser into
+// nothing but the keys of the root object, which alone the check reads.
+//
+// A copy of the text, smoothed in one pass before the parser read it in
+// place, held a second megabyte for each megabyte of patch: on 1 MB of
+// \ud800 the check took 23.3 million instructions and 3.8 MB at its peak,
+// now ? and ?; on 1 MB of 1e400 a line 52.5 million and 4.1 MB, now ? and
+// ? (callgrind, /usr/bin/time).
+// Which numbers the stream looks at: those with an exponent, or every one.
+enum class Numbers { WithExponent, Every };
+
+class PatchStream {
+ public:
+  using Ch = char;
+
+  // Reads `text`, which ends before its first NUL byte, from `base`.
+  PatchStream(std::string_view text, std::size_t base, Numbers numbers)
+      : text_(text),
+        base_(base),
+        outsideStrings_(numbers == Numbers::Every ? kNumberStarts : kExponents),
+        watching_(outsideStrings_),
+        watchedInText_(outsideStrings_) {
+    startAt(base);
+  }
+
+  // Both inlined, and the rest of the work kept out of line: called, they
+  // took 97 million instructions on 1 MB of 1e400 a line, inlined ?.
+  [[nodiscard, gnu::always_inline]] Ch Peek() const { return *at_; }
+
+  // The parser takes each byte that it reads; a backslash in a string, and
+  // outside one a byte that starts a number, are looked at as it takes
+  // them, before it peeks at the byte after.
+  [[gnu::always_inline]] Ch Take() {
+    const char c = *at_++;
+    if (at_ == runEnd_ || (kWatched[static_cast<unsigned char>(c)] & watching_) != 0) {
+      took(c);
+    }
+    return c;
+  }
+
+  [[nodiscard]] std::size_t Tell() const { return offset() - base_; }
+
+  // The parser begins a string's decoding just past its opening quote, and
+  // a number's reading in place after its last byte.
+  Ch* PutBegin() {
+    watch(kInString);
+    stringStart_ = offset();
+    key_.clear();
+    return nullptr;
+  }
+  void Put(Ch c) {
+    if (decoding_) {
+      key_.push_back(c);
+    }
+  }
+  // What was decoded, with the NUL that ends it; 1 for a string that was
+  // not, its length then 0.
+  std::size_t PutEnd(Ch* /*begin*/) {
+    watch(outsideStrings_);
+    return decoding_ ? key_.size() : 1;
+  }
+
+  // The parser read a number in place, which began no string.
+  void numberRead() { watch(outsideStrings_); }
+  // Whether the next string is decoded: a key of the root object.
+  void decodeNext(bool decode) { decoding_ = decode; }
+  // The offset in the text of the byte read next.
+  [[nodiscard]] std::size_t offset() const {
+    return runStart_ + static_cast<std::size_t>(at_ - runBegin_);
+  }
+  [[nodiscard]] std::size_t stringStart() const { return stringStart_; }
+  [[nodiscard]] std::string_view key(std::size_t length) const { return {key_.data(), length}; }
+
+ private:
+  // What is looked at, by where the parser stands.
+  static constexpr unsigned char kInString = 1;     // a backslash
+  static constexpr unsigned char kExponents = 2;    // an exponent's letter
+  static constexpr unsigned char kNumberStarts = 4;  // a minus or a digit
+  static constexpr std::array<unsigned char, 256> kWatched = [] {
+    std::array<unsigned char, 256> watched{};
+    watched['\\'] = kInString;
+    watched['e'] = kExponents;
+    watched['E'] = kExponents;
+    for (const char c : std::string_view("-0123456789")) {
+      watched[static_cast<unsigned char>(c)] = kNumberStarts;
+    }
+    return watched;
+  }();
+
+  // The parser begins and ends strings in the text, never in bytes placed.
+  void watch(unsigned char what) {
+    watching_ = what;
+    watchedInText_ = what;
+  }
+
+  // The bytes are read in runs: of the text as it stands, of bytes placed
+  // instead of some of it, and of NUL bytes past its end.
+  enum class Run { Text, Placed, PastEnd };
+
+  [[gnu::noinline]] void took(char c) {
+    const std::size_t at = offset() - 1;
+    if (c == '\\' && watching_ == kInString) {
+      // The backslash that a backslash escapes starts no escape.
+      if (at != escapedAt_) {
+        escapedAt_ = at + 1;
+        placeLoneHalf(at);
+      }
+    } else if ((kWatched[static_cast<unsigned char>(c)] & watching_ & kExponents) != 0) {
+      checkExponent(at);
+    } else if ((kWatched[static_cast<unsigned char>(c)] & watching_ & kNumberStarts) != 0 &&
+               at >= numbersChecked_) {
+      checkNumber(at);
+    }
+    if (at_ == runEnd_) {
+      startAt(run_ == Run::Placed ? resume_ : offset());
+    }
+  }
+
+  // Reads on from the text's byte at `at`, or past its end.
+  void startAt(std::size_t at) {
+    watching_ = watchedInText_;
+    if (at < text_.size()) {
+      run_ = Run::Text;
+      runBegin_ = text_.data();
+      runStart_ = 0;
+      at_ = text_.data() + at;
+      runEnd_ = text_.data() + text_.size();
+      return;
+    }
+    static constexpr std::array<char, 8> kNuls{};
+    run_ = Run::PastEnd;
+    runBegin_ = kNuls.data();
+    runStart_ = at;
+    at_ = kNuls.data();
+    runEnd_ = kNuls.data() + kNuls.size();
+  }
+
+  // Reads the `size` bytes at `bytes` for the text's bytes from `at`, then
+  // the text from `resume`.
+  // Nothing in them is looked at: each stands inside what was looked at
+  // already. Looked at, the zeros of 1e000 cost a call each.
+  void placeFrom(std::size_t at, std::size_t resume, const char* bytes, std::size_t size) {
+    watchedInText_ = watching_;
+    watching_ = 0;
+    run_ = Run::Placed;
+    runBegin_ = bytes;
+    runStart_ = at;
+    at_ = bytes;
+    runEnd_ = bytes + size;
+    resume_ = resume;
+  }
+
+  // Whether `escape` is one of half a surrogate pair alone, and a whole
+  // escape: its last two hex digits there.
+  [[nodiscard]] bool isLoneHalf(std::size_t escape) const {
+    return isSurrogateEscape(text_, escape, Half::First) &&
+           !isSurrogateEscape(text_, escape + 6, Half::Second);
+  }
+  [[nodiscard]] bool isWholeLoneHalf(std::size_t escape) const {
+    return isLoneHalf(escape) && escape + 5 < text_.size() && isHexDigit(text_[escape + 4]) &&
+           isHexDigit(text_[escape + 5]);
+  }
+
+  // The escape at `escape`, if it is of half a surrogate pair alone; the
+  // parser has taken its backslash. In a string whose text nothing reads,
+  // such escapes in a row are passed over together, in blocks: the first
+  // reads as an escaped backslash, each other as one byte. One at a time,
+  // each cost two calls here and the check of 1 MB of \ud800 took 33.6
+  // million instructions; so ?.
+  void placeLoneHalf(std::size_t escape) {
+    if (!decoding_ && isWholeLoneHalf(escape)) {
+      std::size_t count = 1;
+      while (count < kPassedOver.size() && isWholeLoneHalf(escape + 6 * count)) {
+        ++count;
+      }
+      placeFrom(escape + 1, escape + 6 * count, kPassedOver.data(), count);
+      return;
+    }
+    if (!isLoneHalf(escape)) {
+      return;
+    }
+    const char second = text_[escape + 3];
+    privateCharacter_ = {'u', 'E',
+                         static_cast<char>('0' + (second == '8' || second == '9'
+                                                      ? second - '8'
+                                                      : (second | 0x20) - 'a' + 2))};
+    placeFrom(escape + 1, escape + 4, privateCharacter_.data(), privateCharacter_.size());
+  }
+
+  // What a block of escapes passed over reads as.
+  static constexpr std::array<char, 4096> kPassedOver = [] {
+    std::array<char, 4096> bytes{};
+    bytes[0] = '\\';
+    for (std::size_t at = 1; at < bytes.size(); ++at) {
+      bytes[at] = 'x';
+    }
+    return bytes;
+  }();
+
+  // The exponent whose letter, at `letter`, the parser has taken: one of
+  // kManyExponentDigits digits or more, not negative, reads as zeros, its
+  // sign too.
+  void checkExponent(std::size_t letter) {
+    const std::size_t sign = letter + 1;
+    const bool signed_ = sign < text_.size() && (text_[sign] == '+' || text_[sign] == '-');
+    if (signed_ && text_[sign] == '-') {
+      return;
+    }
+    std::size_t end = signed_ ? sign + 1 : sign;
+    while (end < text_.size() && text_[end] >= '0' && text_[end] <= '9') {
+      ++end;
+    }
+    if (end - (signed_ ? sign + 1 : sign) < kManyExponentDigits) {
+      return;
+    }
+    placeZeros(sign, end);
+  }
+
+  // Zeros for the text's bytes from `at` to `end`.
+  void placeZeros(std::size_t at, std::size_t end) {
+    const std::size_t length = end - at;
+    if (length <= kZeros.size()) {
+      placeFrom(at, end, kZeros.data(), length);
+      return;
+    }
+    long_.assign(length, '0');
+    placeFrom(at, end, long_.data(), long_.size());
+  }
+  static constexpr std::string_view kZeros = "0000000000000000000000000000000000000000";
+
+  // The number that starts at `start`, whose first byte the parser has
+  // taken.
+  void checkNumber(std::size_t start) {
+    const NumberShape shape = readNumber(text_, start);
+    numbersChecked_ = std::max(shape.end, start + 1);
+    if (shape.integerDigits < kManyIntegerDigits &&
+        (shape.exponentDigits < kManyExponentDigits || shape.exponentNegative)) {
+      return;
+    }
+    // 1e0..., a sign kept; the parser took the first digit as it stands,
+    // any digit taking the place of the 1. Most such numbers are short, and
+    // their bytes are those of one constant: assigned to a string, they
+    // cost 120 instructions each (callgrind).
+    static constexpr std::string_view kSmall = "1e0000000000000000000000000000000";
+    const std::size_t first = text_[start] == '-' ? 0 : 1;
+    const std::size_t length = shape.end - start - 1;
+    if (first + length <= kSmall.size()) {
+      placeFrom(start + 1, shape.end, kSmall.data() + first, length);
+      return;
+    }
+    long_.assign(kSmall.substr(first, 2 - first)).append(length - (2 - first), '0');
+    placeFrom(start + 1, shape.end, long_.data(), long_.size());
+  }
+
+  std::string_view text_;
+  std::size_t base_;
+  unsigned char outsideStrings_;  // what is looked at there
+  unsigned char watching_;
+  unsigned char watchedInText_;  // what watching_ is back in the text
+  Run run_ = Run::Text;
+  const char* at_ = nullptr;      // the byte read next, in the run
+  const char* runEnd_ = nullptr;  // past the run's last byte
+  const char* runBegin_ = nullptr;
+  std::size_t runStart_ = 0;  // the offset in the text of the run's first byte
+  std::size_t resume_ = 0;    // where the text is read on after bytes placed
+  std::array<char, 3> privateCharacter_{};  // the bytes after a backslash placed for one
+  std::string long_;                        // the bytes placed for a long number
+  std::size_t numbersChecked_ = 0;  // the numbers before it are looked at
+  std::size_t escapedAt_ = static_cast<std::size_t>(-1);  // the byte after an escape's backslash
+  std::size_t stringStart_ = 0;
+  bool decoding_ = false;
+  std::string key_;  // the key decoded last
 };
 
 // Collects the root object's members. The parser tells each value once it
@@ -49,13 +378,13 @@ struct PlacedStream : rapidjson::InsituStringStream {
 // from there.
 class MemberCollector {
  public:
-  MemberCollector(std::string_view text, const char* copy, PlacedStream& stream, std::size_t base,
-                  JsonReading& reading)
-      : text_(text), copy_(copy), stream_(stream), base_(base), reading_(reading) {}
+  MemberCollector(std::string_view text, PatchStream& stream, JsonReading& reading)
+      : text_(text), stream_(stream), reading_(reading) {}
 
   bool Null() { return value(JsonKind::Null, 4); }
   bool Bool(bool isTrue) { return isTrue ? value(JsonKind::True, 4) : value(JsonKind::False, 5); }
   bool RawNumber(const char* /*text*/, rapidjson::SizeType length, bool /*copy*/) {
+    stream_.numberRead();
     const std::string_view number = text_.substr(end() - length, length);
     // The parser also takes Inf, -Inf, -NaN and NaN.0, which Python's
     // reader refuses; the converter reads them all the same.
@@ -65,21 +394,22 @@ class MemberCollector {
     }
     return value(JsonKind::Number, length);
   }
-  bool String(const char* text, rapidjson::SizeType /*length*/, bool /*copy*/) {
-    return value(JsonKind::String, end() - openingQuote(text));
+  bool String(const char* /*text*/, rapidjson::SizeType /*length*/, bool /*copy*/) {
+    return value(JsonKind::String, end() - openingQuote());
   }
   bool StartObject() { return open(JsonKind::Object); }
-  bool Key(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+  bool Key(const char* /*text*/, rapidjson::SizeType length, bool /*copy*/) {
     if (depth_ == 1) {
-      const std::size_t quote = openingQuote(text);
+      const std::size_t quote = openingQuote();
       pending_.keyOffset = quote;
       pending_.rawKey = text_.substr(quote + 1, end() - quote - 2);
-      const std::string_view key(text, length);
+      const std::string_view key = stream_.key(length);
       if (key == pending_.rawKey) {
         pending_.key = pending_.rawKey;
       } else {
         pending_.key = reading_.decodedKeys.emplace_back(key);
       }
+      stream_.decodeNext(false);
     }
     return true;
   }
@@ -94,14 +424,11 @@ class MemberCollector {
   static bool Double(double /*number*/) { return true; }
 
  private:
-  [[nodiscard]] std::size_t end() const { return base_ + stream_.Tell(); }
+  [[nodiscard]] std::size_t end() const { return stream_.offset(); }
 
-  // The quote that opens the string just read. Read in place, the parser
-  // decodes a string over its own bytes from just past that quote, and
-  // hands that place to the handler.
-  [[nodiscard]] std::size_t openingQuote(const char* decoded) const {
-    return static_cast<std::size_t>(decoded - copy_) - 1;
-  }
+  // The quote that opens the string just read: the parser begins to decode
+  // it just past that quote.
+  [[nodiscard]] std::size_t openingQuote() const { return stream_.stringStart() - 1; }
 
   bool value(JsonKind kind, std::size_t length) {
     // The elements of a root array are no members.
@@ -110,6 +437,8 @@ class MemberCollector {
       pending_.valueOffset = end() - length;
       pending_.valueEnd = end();
       reading_.members.push_back(pending_);
+      // A key of the root object comes next, once this value is read.
+      stream_.decodeNext(kind != JsonKind::Object && kind != JsonKind::Array);
     }
     return true;
   }
@@ -124,6 +453,9 @@ class MemberCollector {
       tooDeep_ = true;
       return false;
     }
+    if (depth_ == 1) {
+      stream_.decodeNext(reading_.rootIsObject);
+    }
     return true;
   }
 
@@ -131,14 +463,13 @@ class MemberCollector {
     --depth_;
     if (depth_ == 1 && reading_.rootIsObject) {
       reading_.members.back().valueEnd = end();
+      stream_.decodeNext(true);
     }
     return true;
   }
 
   std::string_view text_;
-  const char* copy_;  // the copy read in place, whose offsets are the text's
-  PlacedStream& stream_;
-  std::size_t base_;
+  PatchStream& stream_;
   JsonReading& reading_;
   int depth_ = 0;
   JsonMember pending_;
@@ -170,25 +501,50 @@ struct Fault {
   bool lenientlyReadable = false;
 };
 
-// The reading of `json`, a copy of `text` from its start, from `base` on.
-// Gives the fault, or nothing.
-template <unsigned kFlags = kParseFlags>
-std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::size_t base,
-                               JsonReading& reading) {
-  PlacedStream stream(json.data() + base);
-  MemberCollector collector(text, json.data(), stream, base, reading);
+// How a reading by the parser ended.
+struct ParseEnd {
+  rapidjson::ParseResult result;
+  bool tooDeep = false;            // stopped at kMostLevels
+  std::string_view refusedWord;  // the word for a number that stopped it
+};
+
+template <unsigned kFlags>
+ParseEnd parseWith(std::string_view text, std::size_t nul, std::size_t base, Numbers numbers,
+                   JsonReading& reading) {
+  PatchStream stream(text.substr(0, nul), base, numbers);
+  MemberCollector collector(text, stream, reading);
   rapidjson::Reader reader;
   const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, collector);
+  return {result, collector.tooDeep_, collector.refusedWord_};
+}
+
+// The reading of `text` to its first NUL byte, at `nul`, from `base` on.
+// Gives the fault, or nothing.
+template <unsigned kFlags = kParseFlags>
+std::optional<Fault> parseOnce(std::string_view text, std::size_t nul, std::size_t base,
+                               JsonReading& reading) {
+  ParseEnd end = parseWith<kFlags>(text, nul, base, Numbers::WithExponent, reading);
+  if (end.result.Code() == rapidjson::kParseErrorNumberTooBig) {
+    // An integer part too long for a double: read again, looking at every
+    // number's start, which only such a patch needs. Looked at in every
+    // patch, each number cost a call of 60 instructions and a reading of
+    // its shape of 110 (callgrind, 1 MB of 1e400 a line).
+    reading.members.clear();
+    reading.decodedKeys.clear();
+    reading.rootIsObject = false;
+    end = parseWith<kFlags>(text, nul, base, Numbers::Every, reading);
+  }
+  const rapidjson::ParseResult& result = end.result;
   if (!result.IsError()) {
     return std::nullopt;
   }
   const std::size_t at = base + result.Offset();
-  if (collector.tooDeep_) {
+  if (end.tooDeep) {
     return Fault{at, "nested deeper than " + std::to_string(kMostLevels) +
                          " levels, further than the checker reads"};
   }
-  if (!collector.refusedWord_.empty()) {
-    return Fault{at, describeRefusedNumber(collector.refusedWord_)};
+  if (!end.refusedWord.empty()) {
+    return Fault{at, describeRefusedNumber(end.refusedWord)};
   }
   // The parser calls a raw control character in a string an invalid
   // escape; most often it is the line break after a string whose closing
@@ -208,107 +564,6 @@ std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::si
   }
   return Fault{fault.offset, std::move(fault.text), fault.lenientlyReadable};
 }
-
-// The halves of a surrogate pair, by the second hex digit of their escape.
-enum class Half { First, Second };
-
-// Whether `json` holds at `at` the escape \uXXXX of a UTF-16 unit that is
-// the `half` of a surrogate pair: D8 to DB, or DC to DF, in either case.
-bool isSurrogateEscape(std::string_view json, std::size_t at, Half half) {
-  if (at + 4 > json.size() || json[at] != '\\' || json[at + 1] != 'u' ||
-      (json[at + 2] != 'd' && json[at + 2] != 'D')) {
-    return false;
-  }
-  const char second = json[at + 3];
-  const auto letter = static_cast<char>(second | 0x20);  // in small letters
-  switch (half) {
-    case Half::First:
-      return second == '8' || second == '9' || letter == 'a' || letter == 'b';
-    case Half::Second:
-      return letter >= 'c' && letter <= 'f';
-  }
-  return false;
-}
-
-// Turns the escape at `escape` of half a surrogate pair, \uD800 to \uDBFF,
-// into one of a private character, \uE000 to \uE3FF: its digits D8 to DB,
-// in either case, become E0 to E3. RapidJSON 1.1 refuses such an escape
-// alone, which JSON's grammar allows and which Python's and Node's writers
-// put out for a string cut inside a pair; a private character of its own
-// keeps keys that differ in it apart.
-void toPrivateCharacter(std::string& json, std::size_t escape) {
-  const char second = json[escape + 3];
-  json[escape + 2] = 'E';
-  json[escape + 3] = static_cast<char>(
-      '0' + (second == '8' || second == '9' ? second - '8' : std::tolower(second) - 'a' + 2));
-}
-
-// Turns the escape at `escape` of half a surrogate pair into three escaped
-// backslashes, for a string that is a member's value, whose text nothing
-// reads: RapidJSON decodes them in 60 instructions, a private character's
-// escape in 99, and on 1 MB of \ud800 alone the check took 23 million
-// instructions where it took 28.5 (callgrind).
-void toBackslashes(std::string& json, std::size_t escape) {
-  constexpr std::string_view kBackslashes = R"(\\\\\\)";
-  static_assert(kBackslashes.size() == 6, "as long as the escape");
-  std::memcpy(json.data() + escape, kBackslashes.data(), kBackslashes.size());
-}
-
-// The copy ends in NUL bytes, so that the two bytes after the first four of
-// an escape of half a pair are there to look at.
-bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Whether the string whose opening quote is at `quote` is a member's value
-// beyond doubt: a colon before it, and only spaces or tabs between. After
-// a newline, a comma or anything else, it is taken for a key, whose text
-// counts, as it may be after a comment that ends in a colon.
-bool isValueString(std::string_view json, std::size_t quote) {
-  std::size_t at = quote;
-  while (at > 0 && (json[at - 1] == ' ' || json[at - 1] == '\t')) {
-    --at;
-  }
-  return at > 0 && json[at - 1] == ':';
-}
-
-// Smooths the string whose first byte after the opening quote is at `at`;
-// gives the offset past its closing quote.
-std::size_t smoothString(std::string& json, std::size_t at) {
-  const bool isValue = isValueString(json, at - 1);
-  while (at < json.size()) {
-    const char c = json[at];
-    if (c == '"') {
-      return at + 1;
-    }
-    if (c != '\\') {
-      ++at;
-    } else if (!isSurrogateEscape(json, at, Half::First)) {
-      at += 2;
-    } else if (isSurrogateEscape(json, at + 6, Half::Second)) {
-      at += 12;
-    } else {
-      // Only a whole escape, its last two hex digits there: the parser then
-      // refuses "\ud8zz" and an escape cut off by the end as it would.
-      if (isValue && isHexDigit(json[at + 4]) && isHexDigit(json[at + 5])) {
-        toBackslashes(json, at);
-      } else {
-        toPrivateCharacter(json, at);
-      }
-      at += 6;
-    }
-  }
-  return at;
-}
-
-// What the grammar of a JSON number takes from `start`, for the smoothing
-// and for jsonNumberEnd.
-struct NumberShape {
-  std::size_t end = 0;
-  std::size_t integerDigits = 0;
-  std::size_t exponentDigits = 0;
-  bool exponentNegative = false;
-};
 
 bool isDigitAt(std::string_view text, std::size_t at) {
   return at < text.size() && text[at] >= '0' && text[at] <= '9';
@@ -375,101 +630,6 @@ NumberShape readNumber(std::string_view text, std::size_t start) {
   return shape;
 }
 
-// The number of decimal digits before the point, or of the exponent, from
-// which RapidJSON 1.1 may find a number beyond a double's range, as 1e400
-// (it refuses an integer part of 309 digits, or an exponent above 308 and
-// the fraction's digits); a smaller number is never smoothed.
-constexpr std::size_t kManyIntegerDigits = 300;
-constexpr std::size_t kManyExponentDigits = 3;
-
-// Smooths the number at `start`; gives the offset past it. RapidJSON 1.1
-// refuses a number beyond a double's range, which JSON allows and the
-// converter reads as an infinity. Such a number becomes 1e0, 1e00 and so on
-// to the same length, its sign kept: a number all the same, whose length
-// the parser then gives.
-std::size_t smoothNumber(std::string& json, std::size_t start) {
-  const NumberShape shape = readNumber(json, start);
-  const bool mayBeTooBig = shape.integerDigits >= kManyIntegerDigits ||
-                           (shape.exponentDigits >= kManyExponentDigits && !shape.exponentNegative);
-  if (!mayBeTooBig) {
-    return std::max(shape.end, start + 1);
-  }
-  const std::size_t first = json[start] == '-' ? start + 1 : start;
-  json[first] = '1';
-  json[first + 1] = 'e';
-  // A byte at a time: the few bytes of an exponent such as 400 cost a call
-  // of memset each, 2.3 million instructions on 90,000 of 1e400, where the
-  // loop takes 0.7 (callgrind).
-  for (std::size_t at = first + 2; at < shape.end; ++at) {
-    json[at] = '0';
-  }
-  return shape.end;
-}
-
-// Gives the offset past the comment at `at`, or past the slash when none
-// starts there: in strict JSON a slash is a fault all the same, and the
-// comments that a lenient reading takes are no strings.
-std::size_t pastComment(std::string_view json, std::size_t at) {
-  if (json.substr(at, 2) == "//") {
-    return std::min(json.find('\n', at), json.size());
-  }
-  if (json.substr(at, 2) == "/*") {
-    const std::size_t close = json.find("*/", at + 2);
-    return close == std::string_view::npos ? json.size() : close + 2;
-  }
-  return at + 1;
-}
-
-// The bytes that start a string, a number or a comment; a table, since
-// every byte of the text outside strings is looked up in it.
-constexpr std::array<bool, 256> kStartsSomething = [] {
-  std::array<bool, 256> starts{};
-  for (const char c : std::string_view("\"-/0123456789")) {
-    starts[static_cast<unsigned char>(c)] = true;
-  }
-  return starts;
-}();
-
-// Puts out of the parser's way, in one pass over `json` from `at`, what
-// JSON allows and RapidJSON 1.1 refuses, each byte changed in place so that
-// every offset stays where it was. Strings and comments are followed as
-// the parser follows them, so that up to its first fault the pass sees
-// what the parser sees; what comes after that is never read. Smoothing
-// each such thing where the parser stopped and reading again cost time
-// that grew with the square of their count: 90,000 1e400 took 107 s.
-void smoothOver(std::string& json, std::size_t at) {
-  for (;;) {
-    while (at < json.size() && !kStartsSomething[static_cast<unsigned char>(json[at])]) {
-      ++at;
-    }
-    if (at == json.size()) {
-      return;
-    }
-    if (json[at] == '"') {
-      at = smoothString(json, at + 1);
-    } else if (const char c = json[at]; c == '/') {
-      at = pastComment(json, at);
-    } else {
-      at = smoothNumber(json, at);
-    }
-  }
-}
-
-// A copy of `text` to `nul`, put out of the parser's way, to read in place.
-std::string placedCopy(std::string_view text, std::size_t base, std::size_t nul) {
-  // The UTF-8 check takes a sequence's three bytes after its first before
-  // it looks at them, past the NUL that ends the text when the sequence
-  // is cut short; they land on these. Their room is taken with the copy's:
-  // appended after it, they moved the copy into twice its room, 1 MB more
-  // to clear and copy for a 1 MB patch.
-  constexpr std::size_t kPastEnd = 3;
-  std::string json;
-  json.reserve(nul + kPastEnd);
-  json.append(text.substr(0, nul)).append(kPastEnd, '\0');
-  smoothOver(json, base);
-  return json;
-}
-
 // Reads `text` again, once, allowing comments and a comma after the last
 // member or element, after a strict reading stopped at one: the members
 // are then compared all the same, so that a pair that a comment puts out
@@ -478,8 +638,7 @@ void readLeniently(std::string_view text, std::size_t base, std::size_t nul, Jso
   constexpr unsigned kLenientFlags =
       kParseFlags | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
   JsonReading lenient;
-  std::string json = placedCopy(text, base, nul);
-  if (parseOnce<kLenientFlags>(text, json, base, lenient) || nul != text.size()) {
+  if (parseOnce<kLenientFlags>(text, nul, base, lenient) || nul != text.size()) {
     return;
   }
   reading.members = std::move(lenient.members);
@@ -501,21 +660,20 @@ JsonReading readJson(std::string_view text) {
   // JSON holds no NUL byte, in a string or out of one, and the reading in
   // place ends at the first: it is the fault, unless one comes before it.
   const std::size_t nul = std::min(text.find('\0'), text.size());
-  std::string json = placedCopy(text, base, nul);
   // Every member's key is followed by a colon, so there are no more members
   // than colons. Room for that many is taken at once and filled only as far
   // as the members reach; the rest is never touched, so it takes no
   // memory, where growth by doubling held up to twice the members and
   // copied them.
   std::size_t colons = 0;
-  for (const char *at = json.data(), *end = at + json.size();
+  for (const char *at = text.data(), *end = at + nul;
        (at = static_cast<const char*>(std::memchr(at, ':', static_cast<std::size_t>(end - at)))) !=
        nullptr;
        ++at) {
     ++colons;
   }
   reading.members.reserve(colons);
-  const auto fault = parseOnce(text, json, base, reading);
+  const auto fault = parseOnce(text, nul, base, reading);
   if (nul != text.size() && (!fault || fault->offset >= nul)) {
     reading.errorOffset = nul;
     reading.error = "a NUL byte, which JSON does not allow";
