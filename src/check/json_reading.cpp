@@ -141,6 +141,20 @@ class PatchStream {
 
   [[nodiscard]] std::size_t Tell() const { return offset() - base_; }
 
+  // White space is never looked at, nor placed: passed over in one loop,
+  // not a byte at a time through Peek and Take, the 540,000 bytes of it in
+  // 1 MB of 1e400 a line took 3.3 million instructions, not 9.5.
+  void skipWhiteSpace() {
+    const char* at = at_;
+    while (at != runEnd_ && kWhiteSpace[static_cast<unsigned char>(*at)]) {
+      ++at;
+    }
+    at_ = at;
+    if (at_ == runEnd_) {
+      startAt(run_ == Run::Placed ? resume_ : offset());
+    }
+  }
+
   // The parser begins a string's decoding just past its opening quote, and
   // a number's reading in place after its last byte.
   Ch* PutBegin() {
@@ -194,11 +208,31 @@ class PatchStream {
     watchedInText_ = what;
   }
 
+  static constexpr std::array<bool, 256> kWhiteSpace = [] {
+    std::array<bool, 256> space{};
+    for (const char c : std::string_view(" \n\r\t")) {
+      space[static_cast<unsigned char>(c)] = true;
+    }
+    return space;
+  }();
+
   // The bytes are read in runs: of the text as it stands, of bytes placed
   // instead of some of it, and of NUL bytes past its end.
   enum class Run { Text, Placed, PastEnd };
 
+  // Light, for the end of a run, and what is watched out of line: with
+  // both in one function, the 90,000 calls of each on 1 MB of 1e400 a line
+  // cost 74 instructions each, now ?.
   [[gnu::noinline]] void took(char c) {
+    if ((kWatched[static_cast<unsigned char>(c)] & watching_) != 0) {
+      look(c);
+    }
+    if (at_ == runEnd_) {
+      startAt(run_ == Run::Placed ? resume_ : offset());
+    }
+  }
+
+  [[gnu::noinline]] void look(char c) {
     const std::size_t at = offset() - 1;
     if (c == '\\' && watching_ == kInString) {
       // The backslash that a backslash escapes starts no escape.
@@ -211,9 +245,6 @@ class PatchStream {
     } else if ((kWatched[static_cast<unsigned char>(c)] & watching_ & kNumberStarts) != 0 &&
                at >= numbersChecked_) {
       checkNumber(at);
-    }
-    if (at_ == runEnd_) {
-      startAt(run_ == Run::Placed ? resume_ : offset());
     }
   }
 
@@ -372,6 +403,9 @@ class PatchStream {
   bool decoding_ = false;
   std::string key_;  // the key decoded last
 };
+
+// Found by the parser's unqualified call, and taken before its own template.
+void SkipWhitespace(PatchStream& stream) { stream.skipWhiteSpace(); }
 
 // Collects the root object's members. The parser tells each value once it
 // has read it, with the stream just past it; where it began is worked out
