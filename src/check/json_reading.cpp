@@ -441,7 +441,8 @@ class MemberCollector {
       if (key == pending_.rawKey) {
         pending_.key = pending_.rawKey;
       } else {
-        pending_.key = reading_.decodedKeys.emplace_back(key);
+        pendingKey_.assign(key);
+        pending_.key = pendingKey_;
       }
       stream_.decodeNext(false);
     }
@@ -496,7 +497,7 @@ class MemberCollector {
   bool close() {
     --depth_;
     if (depth_ == 1 && reading_.rootIsObject) {
-      reading_.members.back().valueEnd = end();
+      reading_.members.setLastValueEnd(end());
       stream_.decodeNext(true);
     }
     return true;
@@ -507,6 +508,7 @@ class MemberCollector {
   JsonReading& reading_;
   int depth_ = 0;
   JsonMember pending_;
+  std::string pendingKey_;  // its key, where escapes changed it
 
  public:
   // The reading was stopped at kMostLevels.
@@ -564,7 +566,6 @@ std::optional<Fault> parseOnce(std::string_view text, std::size_t nul, std::size
     // patch, each number cost a call of 60 instructions and a reading of
     // its shape of 110 (callgrind, 1 MB of 1e400 a line).
     reading.members.clear();
-    reading.decodedKeys.clear();
     reading.rootIsObject = false;
     end = parseWith<kFlags>(text, nul, base, Numbers::Every, reading);
   }
@@ -672,11 +673,11 @@ void readLeniently(std::string_view text, std::size_t base, std::size_t nul, Jso
   constexpr unsigned kLenientFlags =
       kParseFlags | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
   JsonReading lenient;
+  lenient.members = JsonMembers(text);
   if (parseOnce<kLenientFlags>(text, nul, base, lenient) || nul != text.size()) {
     return;
   }
   reading.members = std::move(lenient.members);
-  reading.decodedKeys = std::move(lenient.decodedKeys);
   reading.rootIsObject = lenient.rootIsObject;
   reading.parsed = true;
 }
@@ -689,6 +690,7 @@ std::size_t jsonNumberEnd(std::string_view text, std::size_t start) {
 
 JsonReading readJson(std::string_view text) {
   JsonReading reading;
+  reading.members = JsonMembers(text);
   const std::size_t base =
       text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
   // JSON holds no NUL byte, in a string or out of one, and the reading in
@@ -723,6 +725,101 @@ JsonReading readJson(std::string_view text) {
   }
   reading.parsed = true;
   return reading;
+}
+
+static_assert(sizeof(JsonMembers::Record<std::uint32_t>) == 24, "a member in 24 bytes");
+
+JsonMembers::JsonMembers(std::string_view text) : text_(text) {
+  // Above 32 bits in two shifts, which a std::size_t of 32 bits takes too.
+  if ((text.size() >> 16U >> 16U) != 0) {
+    records_ = std::vector<Record<std::uint64_t>>();
+  }
+}
+
+void JsonMembers::reserve(std::size_t count) {
+  std::visit([count](auto& records) { records.reserve(count); }, records_);
+}
+
+void JsonMembers::clear() {
+  std::visit([](auto& records) { records.clear(); }, records_);
+  decodedKeys_.clear();
+}
+
+void JsonMembers::push_back(const JsonMember& member) {
+  std::size_t decoded = kRawKey;
+  if (member.key != member.rawKey) {
+    decoded = decodedKeys_.size();
+    decodedKeys_.emplace_back(member.key);
+  }
+  std::visit(
+      [&member, decoded](auto& records) {
+        using Offset = decltype(records.front().keyOffset);
+        records.push_back({static_cast<Offset>(member.keyOffset),
+                           static_cast<Offset>(member.rawKey.size()),
+                           static_cast<Offset>(member.valueOffset),
+                           static_cast<Offset>(member.valueEnd), static_cast<Offset>(decoded),
+                           member.kind});
+      },
+      records_);
+}
+
+void JsonMembers::setLastValueEnd(std::size_t end) {
+  std::visit(
+      [end](auto& records) {
+        records.back().valueEnd = static_cast<decltype(records.back().valueEnd)>(end);
+      },
+      records_);
+}
+
+std::size_t JsonMembers::size() const {
+  return std::visit([](const auto& records) { return records.size(); }, records_);
+}
+
+JsonMember JsonMembers::operator[](std::size_t index) const {
+  return std::visit(
+      [this, index](const auto& records) {
+        const auto& record = records[index];
+        JsonMember member;
+        member.keyOffset = record.keyOffset;
+        member.rawKey = text_.substr(member.keyOffset + 1, record.rawKeySize);
+        member.key = record.decodedKey == static_cast<decltype(record.decodedKey)>(kRawKey)
+                         ? member.rawKey
+                         : std::string_view(decodedKeys_[record.decodedKey]);
+        member.valueOffset = record.valueOffset;
+        member.valueEnd = record.valueEnd;
+        member.kind = record.kind;
+        return member;
+      },
+      records_);
+}
+
+std::size_t JsonMembers::keyOffset(std::size_t index) const {
+  return std::visit(
+      [index](const auto& records) { return static_cast<std::size_t>(records[index].keyOffset); },
+      records_);
+}
+
+std::string_view JsonMembers::key(std::size_t index) const {
+  return std::visit(
+      [this, index](const auto& records) {
+        const auto& record = records[index];
+        if (record.decodedKey != static_cast<decltype(record.decodedKey)>(kRawKey)) {
+          return std::string_view(decodedKeys_[record.decodedKey]);
+        }
+        return text_.substr(record.keyOffset + 1, record.rawKeySize);
+      },
+      records_);
+}
+
+std::size_t JsonMembers::lowerBound(std::size_t offset) const {
+  return std::visit(
+      [offset](const auto& records) {
+        const auto found = std::lower_bound(
+            records.begin(), records.end(), offset,
+            [](const auto& record, std::size_t at) { return record.keyOffset < at; });
+        return static_cast<std::size_t>(found - records.begin());
+      },
+      records_);
 }
 
 std::string_view describeKind(JsonKind kind) {
