@@ -727,7 +727,7 @@ JsonReading readJson(std::string_view text) {
   return reading;
 }
 
-static_assert(sizeof(JsonMembers::Record<std::uint32_t>) == 24, "a member in 24 bytes");
+static_assert(sizeof(JsonMembers::Record<std::uint32_t>) == 20, "a member in 20 bytes");
 
 JsonMembers::JsonMembers(std::string_view text) : text_(text) {
   // Above 32 bits in two shifts, which a std::size_t of 32 bits takes too.
@@ -743,24 +743,30 @@ void JsonMembers::reserve(std::size_t count) {
 void JsonMembers::clear() {
   std::visit([](auto& records) { records.clear(); }, records_);
   decodedKeys_.clear();
+  decodedOf_.clear();
 }
 
 void JsonMembers::push_back(const JsonMember& member) {
-  std::size_t decoded = kRawKey;
+  auto kind = static_cast<unsigned char>(member.kind);
   if (member.key != member.rawKey) {
-    decoded = decodedKeys_.size();
+    kind |= kDecoded;
+    decodedOf_.push_back(size());
     decodedKeys_.emplace_back(member.key);
   }
   std::visit(
-      [&member, decoded](auto& records) {
+      [&member, kind](auto& records) {
         using Offset = decltype(records.front().keyOffset);
         records.push_back({static_cast<Offset>(member.keyOffset),
                            static_cast<Offset>(member.rawKey.size()),
                            static_cast<Offset>(member.valueOffset),
-                           static_cast<Offset>(member.valueEnd), static_cast<Offset>(decoded),
-                           member.kind});
+                           static_cast<Offset>(member.valueEnd), kind});
       },
       records_);
+}
+
+std::string_view JsonMembers::decodedKey(std::size_t index) const {
+  const auto found = std::lower_bound(decodedOf_.begin(), decodedOf_.end(), index);
+  return decodedKeys_[static_cast<std::size_t>(found - decodedOf_.begin())];
 }
 
 void JsonMembers::setLastValueEnd(std::size_t end) {
@@ -782,12 +788,10 @@ JsonMember JsonMembers::operator[](std::size_t index) const {
         JsonMember member;
         member.keyOffset = record.keyOffset;
         member.rawKey = text_.substr(member.keyOffset + 1, record.rawKeySize);
-        member.key = record.decodedKey == static_cast<decltype(record.decodedKey)>(kRawKey)
-                         ? member.rawKey
-                         : std::string_view(decodedKeys_[record.decodedKey]);
+        member.key = (record.kind & kDecoded) == 0 ? member.rawKey : decodedKey(index);
         member.valueOffset = record.valueOffset;
         member.valueEnd = record.valueEnd;
-        member.kind = record.kind;
+        member.kind = static_cast<JsonKind>(record.kind & ~kDecoded);
         return member;
       },
       records_);
@@ -803,8 +807,8 @@ std::string_view JsonMembers::key(std::size_t index) const {
   return std::visit(
       [this, index](const auto& records) {
         const auto& record = records[index];
-        if (record.decodedKey != static_cast<decltype(record.decodedKey)>(kRawKey)) {
-          return std::string_view(decodedKeys_[record.decodedKey]);
+        if ((record.kind & kDecoded) != 0) {
+          return decodedKey(index);
         }
         return text_.substr(record.keyOffset + 1, record.rawKeySize);
       },

@@ -26,11 +26,13 @@ struct JsonMember {
   JsonKind kind = JsonKind::Null;
 };
 
-// The members of the root object, in file order. Each is kept in 24 bytes
-// while the text is shorter than 4 GiB, in 48 beyond, and given whole as a
+// The members of the root object, in file order. Each is kept in 20 bytes
+// while the text is shorter than 4 GiB, in 40 beyond, and given whole as a
 // JsonMember when asked for: kept whole, a member took 64 bytes, and the
 // check of 1 MB of string members, 21,700 of them, peaked at 4.5 MB, 4.65
-// times the patch; so at 3.8 MB, 3.86 times (/usr/bin/time).
+// times the patch, and at 4.7 MB with --explain; in 24 bytes, with the
+// index of a decoded key in each, at 3.95 MB with --explain, 4.05 times
+// the patch; so at ? MB (/usr/bin/time).
 class JsonMembers {
  public:
   // For the members of `text`, which must outlive them.
@@ -57,16 +59,18 @@ class JsonMembers {
     Offset rawKeySize;
     Offset valueOffset;
     Offset valueEnd;
-    Offset decodedKey;  // in decodedKeys_, or kRawKey
-    JsonKind kind;
+    unsigned char kind;  // the JsonKind, and kDecoded for a decoded key
   };
 
  private:
-  static constexpr std::uint32_t kRawKey = 0xFFFFFFFF;
+  static constexpr unsigned char kDecoded = 0x80;
 
   std::string_view text_;
   std::variant<std::vector<Record<std::uint32_t>>, std::vector<Record<std::uint64_t>>> records_;
-  std::deque<std::string> decodedKeys_;  // the keys whose escapes changed them
+  // The keys whose escapes changed them, and whose they are, in file order.
+  std::deque<std::string> decodedKeys_;
+  std::vector<std::size_t> decodedOf_;
+  [[nodiscard]] std::string_view decodedKey(std::size_t index) const;
 };
 
 struct JsonReading {
