@@ -22,8 +22,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Strict JSON, UTF-8 checked, with the NaN and Infinity that Python's writer
 // puts out by default. Numbers come as text: the converter's own scan gives
 // the values, and the parser would round some of them differently. Read in
-// place, because then RapidJSON 1.1 needs no stack of its own: its first
-// push onto an empty one adds to a null pointer, which the sanitizers stop.
+// place, through a stream that writes nothing, because then RapidJSON 1.1
+// needs no stack of its own: its first push onto an empty one adds to a
+// null pointer, which the sanitizers stop.
 constexpr unsigned kParseFlags =
     rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNanAndInfFlag |
     rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
@@ -80,11 +81,14 @@ NumberShape readNumber(std::string_view text, std::size_t start);
 constexpr std::size_t kManyIntegerDigits = 300;
 constexpr std::size_t kManyExponentDigits = 3;
 
+// Which numbers the stream looks at: those with an exponent, or every one.
+enum class Numbers { WithExponent, Every };
+
 // The patch as the parser reads it, in place: the text itself, never
 // written, to its first NUL byte, and NUL bytes past that, as the parser's
 // own streams end. What JSON allows and RapidJSON 1.1 refuses is put out of
-// its way as the parser comes to it, each byte given otherwise where it
-// stands, so that every offset stays where it was:
+// its way as the parser comes to it, in bytes placed instead of the text's
+// for it to read, with every offset kept where it was:
 //  - an escape of half a surrogate pair alone, \uD800 to \uDBFF, which
 //    JSON's grammar allows and which Python's and Node's writers put out for
 //    a string cut inside a pair. In a key of the root object it reads as the
@@ -95,8 +99,11 @@ constexpr std::size_t kManyExponentDigits = 3;
 //    last two hex digits there, is passed over: the parser then refuses
 //    "\ud8zz" and an escape cut off by the end as it would.
 //  - a number beyond a double's range, which the converter reads as an
-//    infinity: it reads as 1e0, 1e00 and so on to the same length, its
-//    sign kept, a number all the same, whose length the parser then gives.
+//    infinity. An exponent of kManyExponentDigits digits or more, not
+//    negative, reads as zeros, its sign too; an integer part too long, of
+//    kManyIntegerDigits digits or more, makes the number 1e0, 1e00 and so
+//    on to the same length, its sign and first digit kept. Either way it is
+//    a number all the same, whose length the parser then gives.
 // The parser's own strings, escapes and values tell where each stands, so
 // that up to its first fault it reads what a JSON reader would; nothing
 // after that is looked at. The strings are decoded by the parser into
@@ -104,12 +111,13 @@ constexpr std::size_t kManyExponentDigits = 3;
 //
 // A copy of the text, smoothed in one pass before the parser read it in
 // place, held a second megabyte for each megabyte of patch: on 1 MB of
-// \ud800 the check took 23.3 million instructions and 3.8 MB at its peak,
-// now ? and ?; on 1 MB of 1e400 a line 52.5 million and 4.1 MB, now ? and
-// ? (callgrind, /usr/bin/time).
-// Which numbers the stream looks at: those with an exponent, or every one.
-enum class Numbers { WithExponent, Every };
-
+// \ud800 the check took 23.3 million instructions, 609 page faults and
+// 3.8 MB at its peak, now 15.1 million, 362 and 3.1 MB; on 1 MB of 1e400 a
+// line 52.5 million, 695 and 4.0 MB, now 55.9 million, 415 and 3.2 MB, and
+// 3.28 ms where it took 3.41 (callgrind, /usr/bin/time, hyperfine on two
+// cores).
+// A type of its own, which RapidJSON's StreamTraits do not copy: the parser
+// reads this one object, and the handlers see where it stands.
 class PatchStream {
  public:
   using Ch = char;
@@ -124,8 +132,10 @@ class PatchStream {
     startAt(base);
   }
 
-  // Both inlined, and the rest of the work kept out of line: called, they
-  // took 97 million instructions on 1 MB of 1e400 a line, inlined ?.
+  // Both inlined, and the rest of the work kept out of line: called, with
+  // the bytes placed for a number assigned to a string, they took 97
+  // million instructions on 1 MB of 1e400 a line, inlined and with those
+  // bytes taken from a constant 76 million.
   [[nodiscard, gnu::always_inline]] Ch Peek() const { return *at_; }
 
   // The parser takes each byte that it reads; a backslash in a string, and
@@ -188,8 +198,8 @@ class PatchStream {
 
  private:
   // What is looked at, by where the parser stands.
-  static constexpr unsigned char kInString = 1;     // a backslash
-  static constexpr unsigned char kExponents = 2;    // an exponent's letter
+  static constexpr unsigned char kInString = 1;      // a backslash
+  static constexpr unsigned char kExponents = 2;     // an exponent's letter
   static constexpr unsigned char kNumberStarts = 4;  // a minus or a digit
   static constexpr std::array<unsigned char, 256> kWatched = [] {
     std::array<unsigned char, 256> watched{};
@@ -222,7 +232,7 @@ class PatchStream {
 
   // Light, for the end of a run, and what is watched out of line: with
   // both in one function, the 90,000 calls of each on 1 MB of 1e400 a line
-  // cost 74 instructions each, now ?.
+  // cost 74 instructions each, and the check 60.9 million, now 59.3.
   [[gnu::noinline]] void took(char c) {
     if ((kWatched[static_cast<unsigned char>(c)] & watching_) != 0) {
       look(c);
@@ -298,7 +308,7 @@ class PatchStream {
   // such escapes in a row are passed over together, in blocks: the first
   // reads as an escaped backslash, each other as one byte. One at a time,
   // each cost two calls here and the check of 1 MB of \ud800 took 33.6
-  // million instructions; so ?.
+  // million instructions; so 15.1.
   void placeLoneHalf(std::size_t escape) {
     if (!decoding_ && isWholeLoneHalf(escape)) {
       std::size_t count = 1;
@@ -312,20 +322,20 @@ class PatchStream {
       return;
     }
     const char second = text_[escape + 3];
-    privateCharacter_ = {'u', 'E',
-                         static_cast<char>('0' + (second == '8' || second == '9'
-                                                      ? second - '8'
-                                                      : (second | 0x20) - 'a' + 2))};
+    privateCharacter_ = {
+        'u', 'E',
+        static_cast<char>(
+            '0' + (second == '8' || second == '9' ? second - '8' : (second | 0x20) - 'a' + 2))};
     placeFrom(escape + 1, escape + 4, privateCharacter_.data(), privateCharacter_.size());
   }
 
   // What a block of escapes passed over reads as.
   static constexpr std::array<char, 4096> kPassedOver = [] {
     std::array<char, 4096> bytes{};
-    bytes[0] = '\\';
-    for (std::size_t at = 1; at < bytes.size(); ++at) {
-      bytes[at] = 'x';
+    for (char& byte : bytes) {
+      byte = 'x';
     }
+    bytes[0] = '\\';
     return bytes;
   }();
 
@@ -393,11 +403,11 @@ class PatchStream {
   const char* at_ = nullptr;      // the byte read next, in the run
   const char* runEnd_ = nullptr;  // past the run's last byte
   const char* runBegin_ = nullptr;
-  std::size_t runStart_ = 0;  // the offset in the text of the run's first byte
-  std::size_t resume_ = 0;    // where the text is read on after bytes placed
+  std::size_t runStart_ = 0;                // the offset in the text of the run's first byte
+  std::size_t resume_ = 0;                  // where the text is read on after bytes placed
   std::array<char, 3> privateCharacter_{};  // the bytes after a backslash placed for one
   std::string long_;                        // the bytes placed for a long number
-  std::size_t numbersChecked_ = 0;  // the numbers before it are looked at
+  std::size_t numbersChecked_ = 0;          // the numbers before it are looked at
   std::size_t escapedAt_ = static_cast<std::size_t>(-1);  // the byte after an escape's backslash
   std::size_t stringStart_ = 0;
   bool decoding_ = false;
@@ -540,7 +550,7 @@ struct Fault {
 // How a reading by the parser ended.
 struct ParseEnd {
   rapidjson::ParseResult result;
-  bool tooDeep = false;            // stopped at kMostLevels
+  bool tooDeep = false;          // stopped at kMostLevels
   std::string_view refusedWord;  // the word for a number that stopped it
 };
 
@@ -756,10 +766,9 @@ void JsonMembers::push_back(const JsonMember& member) {
   std::visit(
       [&member, kind](auto& records) {
         using Offset = decltype(records.front().keyOffset);
-        records.push_back({static_cast<Offset>(member.keyOffset),
-                           static_cast<Offset>(member.rawKey.size()),
-                           static_cast<Offset>(member.valueOffset),
-                           static_cast<Offset>(member.valueEnd), kind});
+        records.push_back(
+            {static_cast<Offset>(member.keyOffset), static_cast<Offset>(member.rawKey.size()),
+             static_cast<Offset>(member.valueOffset), static_cast<Offset>(member.valueEnd), kind});
       },
       records_);
 }
@@ -786,11 +795,12 @@ JsonMember JsonMembers::operator[](std::size_t index) const {
       [this, index](const auto& records) {
         const auto& record = records[index];
         JsonMember member;
-        member.keyOffset = record.keyOffset;
-        member.rawKey = text_.substr(member.keyOffset + 1, record.rawKeySize);
+        member.keyOffset = static_cast<std::size_t>(record.keyOffset);
+        member.rawKey =
+            text_.substr(member.keyOffset + 1, static_cast<std::size_t>(record.rawKeySize));
         member.key = (record.kind & kDecoded) == 0 ? member.rawKey : decodedKey(index);
-        member.valueOffset = record.valueOffset;
-        member.valueEnd = record.valueEnd;
+        member.valueOffset = static_cast<std::size_t>(record.valueOffset);
+        member.valueEnd = static_cast<std::size_t>(record.valueEnd);
         member.kind = static_cast<JsonKind>(record.kind & ~kDecoded);
         return member;
       },
@@ -810,7 +820,8 @@ std::string_view JsonMembers::key(std::size_t index) const {
         if ((record.kind & kDecoded) != 0) {
           return decodedKey(index);
         }
-        return text_.substr(record.keyOffset + 1, record.rawKeySize);
+        return text_.substr(static_cast<std::size_t>(record.keyOffset) + 1,
+                            static_cast<std::size_t>(record.rawKeySize));
       },
       records_);
 }

@@ -12,7 +12,7 @@
 // start whole, and each start as its distance from that in the fewest bytes
 // that hold the group's widest, 1, 2, 4 or 8. In 32 bits each, the starts
 // of 1 MB of three-byte lines took 1.3 MB, and the check peaked at 4.5 MB,
-// 4.58 times the patch; so ? MB, ? times (/usr/bin/time).
+// 4.58 times the patch; so 0.4 MB, and 3.6 MB, 3.76 times (/usr/bin/time).
 class LineStarts {
  public:
   // Room for `count` starts, taken at once; what is not filled is never
@@ -99,8 +99,8 @@ class LineStarts {
     const std::size_t first = pending_[0];
     const std::size_t span = pending_[pendingCount_ - 1] - first;
     // Above 32 bits in two shifts, which a std::size_t of 32 bits takes too.
-    const std::size_t width = span <= 0xFF     ? 1
-                              : span <= 0xFFFF ? 2
+    const std::size_t width = span <= 0xFF                ? 1
+                              : span <= 0xFFFF            ? 2
                               : (span >> 16U >> 16U) == 0 ? 4
                                                           : 8;
     const std::size_t at = distances_.size();
