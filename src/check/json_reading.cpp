@@ -81,6 +81,13 @@ NumberShape readNumber(std::string_view text, std::size_t start);
 constexpr std::size_t kManyIntegerDigits = 300;
 constexpr std::size_t kManyExponentDigits = 3;
 
+// Whether a number of this shape may lie beyond a double's range for the
+// parser; for an exponent alone, with no integer digits counted.
+bool mayBeTooBig(std::size_t integerDigits, std::size_t exponentDigits, bool exponentNegative) {
+  return integerDigits >= kManyIntegerDigits ||
+         (exponentDigits >= kManyExponentDigits && !exponentNegative);
+}
+
 // Which numbers the stream looks at: those with an exponent, or every one.
 enum class Numbers { WithExponent, Every };
 
@@ -345,17 +352,14 @@ class PatchStream {
   void checkExponent(std::size_t letter) {
     const std::size_t sign = letter + 1;
     const bool signed_ = sign < text_.size() && (text_[sign] == '+' || text_[sign] == '-');
-    if (signed_ && text_[sign] == '-') {
-      return;
-    }
-    std::size_t end = signed_ ? sign + 1 : sign;
+    const std::size_t digits = signed_ ? sign + 1 : sign;
+    std::size_t end = digits;
     while (end < text_.size() && text_[end] >= '0' && text_[end] <= '9') {
       ++end;
     }
-    if (end - (signed_ ? sign + 1 : sign) < kManyExponentDigits) {
-      return;
+    if (mayBeTooBig(0, end - digits, signed_ && text_[sign] == '-')) {
+      placeZeros(sign, end);
     }
-    placeZeros(sign, end);
   }
 
   // Zeros for the text's bytes from `at` to `end`.
@@ -375,8 +379,7 @@ class PatchStream {
   void checkNumber(std::size_t start) {
     const NumberShape shape = readNumber(text_, start);
     numbersChecked_ = std::max(shape.end, start + 1);
-    if (shape.integerDigits < kManyIntegerDigits &&
-        (shape.exponentDigits < kManyExponentDigits || shape.exponentNegative)) {
+    if (!mayBeTooBig(shape.integerDigits, shape.exponentDigits, shape.exponentNegative)) {
       return;
     }
     // 1e0..., a sign kept; the parser took the first digit as it stands,
