@@ -146,8 +146,9 @@ class PatchStream {
   [[nodiscard, gnu::always_inline]] Ch Peek() const { return *at_; }
 
   // The parser takes each byte that it reads; a backslash in a string, and
-  // outside one a byte that starts a number, are looked at as it takes
-  // them, before it peeks at the byte after.
+  // outside one an exponent's letter, or in the second reading a byte that
+  // starts a number, are looked at as it takes them, before it peeks at the
+  // byte after.
   [[gnu::always_inline]] Ch Take() {
     const char c = *at_++;
     if (at_ == runEnd_ || (kWatched[static_cast<unsigned char>(c)] & watching_) != 0) {
@@ -285,9 +286,9 @@ class PatchStream {
   }
 
   // Reads the `size` bytes at `bytes` for the text's bytes from `at`, then
-  // the text from `resume`.
-  // Nothing in them is looked at: each stands inside what was looked at
-  // already. Looked at, the zeros of 1e000 cost a call each.
+  // the text from `resume`. Nothing in them is looked at: each stands inside
+  // what was looked at already. Looked at, the zeros of 1e000 cost a call
+  // each.
   void placeFrom(std::size_t at, std::size_t resume, const char* bytes, std::size_t size) {
     watchedInText_ = watching_;
     watching_ = 0;
@@ -299,8 +300,8 @@ class PatchStream {
     resume_ = resume;
   }
 
-  // Whether `escape` is one of half a surrogate pair alone, and a whole
-  // escape: its last two hex digits there.
+  // Whether `escape` is one of half a surrogate pair alone; and that with
+  // its last two hex digits there.
   [[nodiscard]] bool isLoneHalf(std::size_t escape) const {
     return isSurrogateEscape(text_, escape, Half::First) &&
            !isSurrogateEscape(text_, escape + 6, Half::Second);
