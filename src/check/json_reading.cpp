@@ -107,10 +107,10 @@ enum class Numbers { WithExponent, Every };
 //    "\ud8zz" and an escape cut off by the end as it would.
 //  - a number beyond a double's range, which the converter reads as an
 //    infinity. An exponent of kManyExponentDigits digits or more, not
-//    negative, reads as zeros, its sign too; an integer part too long, of
-//    kManyIntegerDigits digits or more, makes the number 1e0, 1e00 and so
-//    on to the same length, its sign and first digit kept. Either way it is
-//    a number all the same, whose length the parser then gives.
+//    negative, reads as 0; an integer part too long, of kManyIntegerDigits
+//    digits or more, makes the number 1e0, its sign and first digit kept.
+//    Either way it is a number all the same, whose length the parser then
+//    gives by where it ends in the text.
 // The parser's own strings, escapes and values tell where each stands, so
 // that up to its first fault it reads what a JSON reader would; nothing
 // after that is looked at. The strings are decoded by the parser into
@@ -348,8 +348,11 @@ class PatchStream {
   }();
 
   // The exponent whose letter, at `letter`, the parser has taken: one of
-  // kManyExponentDigits digits or more, not negative, reads as zeros, its
-  // sign too.
+  // kManyExponentDigits digits or more, not negative, reads as a single 0,
+  // its sign and digits passed over. The parser tells the number's length
+  // by where it ends in the text, so the bytes placed need not be as many:
+  // as many zeros, they cost the check of 1 MB of 1e400 a line 56.2
+  // million instructions, one 0 52.2 (callgrind).
   void checkExponent(std::size_t letter) {
     const std::size_t sign = letter + 1;
     const bool signed_ = sign < text_.size() && (text_[sign] == '+' || text_[sign] == '-');
@@ -359,44 +362,23 @@ class PatchStream {
       ++end;
     }
     if (mayBeTooBig(0, end - digits, signed_ && text_[sign] == '-')) {
-      placeZeros(sign, end);
+      placeFrom(sign, end, kOneE0.data() + 2, 1);
     }
   }
-
-  // Zeros for the text's bytes from `at` to `end`.
-  void placeZeros(std::size_t at, std::size_t end) {
-    const std::size_t length = end - at;
-    if (length <= kZeros.size()) {
-      placeFrom(at, end, kZeros.data(), length);
-      return;
-    }
-    long_.assign(length, '0');
-    placeFrom(at, end, long_.data(), long_.size());
-  }
-  static constexpr std::string_view kZeros = "0000000000000000000000000000000000000000";
 
   // The number that starts at `start`, whose first byte the parser has
-  // taken.
+  // taken: one that may lie beyond a double's range reads as 1e0, its sign
+  // kept, or as its first digit and e0, the rest passed over.
   void checkNumber(std::size_t start) {
     const NumberShape shape = readNumber(text_, start);
     numbersChecked_ = std::max(shape.end, start + 1);
     if (!mayBeTooBig(shape.integerDigits, shape.exponentDigits, shape.exponentNegative)) {
       return;
     }
-    // 1e0..., a sign kept; the parser took the first digit as it stands,
-    // any digit taking the place of the 1. Most such numbers are short, and
-    // their bytes are those of one constant: assigned to a string, they
-    // cost 120 instructions each (callgrind).
-    static constexpr std::string_view kSmall = "1e0000000000000000000000000000000";
     const std::size_t first = text_[start] == '-' ? 0 : 1;
-    const std::size_t length = shape.end - start - 1;
-    if (first + length <= kSmall.size()) {
-      placeFrom(start + 1, shape.end, kSmall.data() + first, length);
-      return;
-    }
-    long_.assign(kSmall.substr(first, 2 - first)).append(length - (2 - first), '0');
-    placeFrom(start + 1, shape.end, long_.data(), long_.size());
+    placeFrom(start + 1, shape.end, kOneE0.data() + first, kOneE0.size() - first);
   }
+  static constexpr std::string_view kOneE0 = "1e0";
 
   std::string_view text_;
   std::size_t base_;
@@ -410,7 +392,6 @@ class PatchStream {
   std::size_t runStart_ = 0;                // the offset in the text of the run's first byte
   std::size_t resume_ = 0;                  // where the text is read on after bytes placed
   std::array<char, 3> privateCharacter_{};  // the bytes after a backslash placed for one
-  std::string long_;                        // the bytes placed for a long number
   std::size_t numbersChecked_ = 0;          // the numbers before it are looked at
   std::size_t escapedAt_ = static_cast<std::size_t>(-1);  // the byte after an escape's backslash
   std::size_t stringStart_ = 0;
