@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -51,6 +52,32 @@ class JsonMembers {
   [[nodiscard]] std::string_view key(std::size_t index) const;
   // The first member whose key's quote stands at `offset` or after, or size().
   [[nodiscard]] std::size_t lowerBound(std::size_t offset) const;
+
+  // Each member in turn, made whole, for the algorithms that go through
+  // them once.
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = JsonMember;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = JsonMember;
+
+    Iterator(const JsonMembers& members, std::size_t index) : members_(&members), index_(index) {}
+    JsonMember operator*() const { return (*members_)[index_]; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return index_ == other.index_; }
+    bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+
+   private:
+    const JsonMembers* members_;
+    std::size_t index_;
+  };
+  [[nodiscard]] Iterator begin() const { return {*this, 0}; }
+  [[nodiscard]] Iterator end() const { return {*this, size()}; }
 
   // How a member is kept, with offsets of 32 bits or of 64.
   template <typename Offset>

@@ -351,7 +351,8 @@ class Checker {
     const bool anyPair = anyPair_;
     // A patch without a number for the converter, such as one that holds
     // only its name, gives the same table either way.
-    if (!anyPair && (!json_.parsed || anyReadableNumber())) {
+    if (!anyPair && (!json_.parsed ||
+                     std::any_of(json_.members.begin(), json_.members.end(), readableNumber))) {
       const std::string cause = noPairCause();
       add(0, Rule::Pairless,
           "the converter finds no pair in this patch, so its table holds the older-patch "
@@ -657,15 +658,6 @@ class Checker {
     } else {
       checkLikelyTypo(member);
     }
-  }
-
-  [[nodiscard]] bool anyReadableNumber() const {
-    for (std::size_t index = 0; index < json_.members.size(); ++index) {
-      if (readableNumber(json_.members[index])) {
-        return true;
-      }
-    }
-    return false;
   }
 
   // Whether a JSON reader keeps each member: the last of its key.
