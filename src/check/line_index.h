@@ -12,7 +12,8 @@
 // start whole, and each start as its distance from that in the fewest bytes
 // that hold the group's widest, 1, 2, 4 or 8. In 32 bits each, the starts
 // of 1 MB of three-byte lines took 1.3 MB, and the check peaked at 4.5 MB,
-// 4.58 times the patch; so 0.4 MB, and 3.6 MB, 3.76 times (/usr/bin/time).
+// 4.58 times the patch; so 0.4 MB, and 3.5 to 3.6 MB, 3.6 to 3.8 times
+// (/usr/bin/time).
 class LineStarts {
  public:
   // Room for `count` starts, taken at once; what is not filled is never
