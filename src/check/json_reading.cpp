@@ -755,11 +755,12 @@ JsonReading readJson(std::string_view text) {
   return reading;
 }
 
-static_assert(sizeof(JsonMembers::Record<std::uint32_t>) == 20, "a member in 20 bytes");
+static_assert(sizeof(JsonMembers::Record<std::uint32_t>) == 16, "a member in 16 bytes");
 
 JsonMembers::JsonMembers(std::string_view text) : text_(text) {
-  // Above 32 bits in two shifts, which a std::size_t of 32 bits takes too.
-  if ((text.size() >> 16U >> 16U) != 0) {
+  // A key is shorter than the text, so its size and the flags fit in 32
+  // bits while the text is shorter than 2^(32 - kFlagBits) bytes.
+  if ((text.size() >> (32 - kFlagBits)) != 0) {
     records_ = std::vector<Record<std::uint64_t>>();
   }
 }
@@ -775,18 +776,19 @@ void JsonMembers::clear() {
 }
 
 void JsonMembers::push_back(const JsonMember& member) {
-  auto kind = static_cast<unsigned char>(member.kind);
+  std::size_t flags = static_cast<std::size_t>(member.kind);
   if (member.key != member.rawKey) {
-    kind |= kDecoded;
+    flags |= kDecoded;
     decodedOf_.push_back(size());
     decodedKeys_.emplace_back(member.key);
   }
   std::visit(
-      [&member, kind](auto& records) {
+      [&member, flags](auto& records) {
         using Offset = decltype(records.front().keyOffset);
         records.push_back(
-            {static_cast<Offset>(member.keyOffset), static_cast<Offset>(member.rawKey.size()),
-             static_cast<Offset>(member.valueOffset), static_cast<Offset>(member.valueEnd), kind});
+            {static_cast<Offset>(member.keyOffset),
+             static_cast<Offset>(static_cast<Offset>(member.rawKey.size()) << kFlagBits | flags),
+             static_cast<Offset>(member.valueOffset), static_cast<Offset>(member.valueEnd)});
       },
       records_);
 }
@@ -814,12 +816,11 @@ JsonMember JsonMembers::operator[](std::size_t index) const {
         const auto& record = records[index];
         JsonMember member;
         member.keyOffset = static_cast<std::size_t>(record.keyOffset);
-        member.rawKey =
-            text_.substr(member.keyOffset + 1, static_cast<std::size_t>(record.rawKeySize));
-        member.key = (record.kind & kDecoded) == 0 ? member.rawKey : decodedKey(index);
+        member.rawKey = rawKey(record);
+        member.key = (flags(record) & kDecoded) == 0 ? member.rawKey : decodedKey(index);
         member.valueOffset = static_cast<std::size_t>(record.valueOffset);
         member.valueEnd = static_cast<std::size_t>(record.valueEnd);
-        member.kind = static_cast<JsonKind>(record.kind & ~kDecoded);
+        member.kind = static_cast<JsonKind>(flags(record) & kKind);
         return member;
       },
       records_);
@@ -835,11 +836,7 @@ std::string_view JsonMembers::key(std::size_t index) const {
   return std::visit(
       [this, index](const auto& records) {
         const auto& record = records[index];
-        if ((record.kind & kDecoded) != 0) {
-          return decodedKey(index);
-        }
-        return text_.substr(static_cast<std::size_t>(record.keyOffset) + 1,
-                            static_cast<std::size_t>(record.rawKeySize));
+        return (flags(record) & kDecoded) != 0 ? decodedKey(index) : rawKey(record);
       },
       records_);
 }

@@ -27,13 +27,17 @@ struct JsonMember {
   JsonKind kind = JsonKind::Null;
 };
 
-// The members of the root object, in file order. Each is kept in 20 bytes
-// while the text is shorter than 4 GiB, in 40 beyond, and given whole as a
+// The members of the root object, in file order. Each is kept in 16 bytes
+// while the text is shorter than 256 MiB, so that a key's size takes 28
+// bits of 32, in 32 bytes beyond, and given whole as a
 // JsonMember when asked for: kept whole, a member took 64 bytes, and the
 // check of 1 MB of string members, 21,700 of them, peaked at 4.5 MB, 4.65
 // times the patch, and at 4.7 MB with --explain; in 24 bytes, with the
 // index of a decoded key in each, at 3.95 MB with --explain, 4.05 times
-// the patch; so at 3.8 to 3.9 MB, 3.9 to 4.0 times (/usr/bin/time).
+// the patch; in 20, with the kind and whether the key was decoded in a
+// byte of their own, at 3.7 to 3.95 MB with --explain, up to 4.04 times;
+// so at 3.6 to 3.8 MB with --explain, 3.92 times at most (/usr/bin/time, ten
+// runs).
 class JsonMembers {
  public:
   // For the members of `text`, which must outlive them.
@@ -83,14 +87,17 @@ class JsonMembers {
   template <typename Offset>
   struct Record {
     Offset keyOffset;
-    Offset rawKeySize;
+    // The raw key's size, above kFlagBits bits that hold the JsonKind and
+    // kDecoded for a decoded key.
+    Offset keySize;
     Offset valueOffset;
     Offset valueEnd;
-    unsigned char kind;  // the JsonKind, and kDecoded for a decoded key
   };
 
  private:
-  static constexpr unsigned char kDecoded = 0x80;
+  static constexpr unsigned kFlagBits = 4;
+  static constexpr std::size_t kKind = 0x7;
+  static constexpr std::size_t kDecoded = 0x8;
 
   std::string_view text_;
   std::variant<std::vector<Record<std::uint32_t>>, std::vector<Record<std::uint64_t>>> records_;
@@ -98,6 +105,16 @@ class JsonMembers {
   std::deque<std::string> decodedKeys_;
   std::vector<std::size_t> decodedOf_;
   [[nodiscard]] std::string_view decodedKey(std::size_t index) const;
+  // The raw key and the flags of a record.
+  template <typename Offset>
+  [[nodiscard]] std::string_view rawKey(const Record<Offset>& record) const {
+    return text_.substr(static_cast<std::size_t>(record.keyOffset) + 1,
+                        static_cast<std::size_t>(record.keySize >> kFlagBits));
+  }
+  template <typename Offset>
+  [[nodiscard]] static std::size_t flags(const Record<Offset>& record) {
+    return static_cast<std::size_t>(record.keySize & (kKind | kDecoded));
+  }
 };
 
 struct JsonReading {
