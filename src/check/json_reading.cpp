@@ -120,7 +120,7 @@ enum class Numbers { WithExponent, Every };
 // place, held a second megabyte for each megabyte of patch: on 1 MB of
 // \ud800 the check took 23.3 million instructions, 609 page faults and
 // 3.8 MB at its peak, now 15.1 million, 362 and 3.1 MB; on 1 MB of 1e400 a
-// line 52.5 million, 695 and 4.0 MB, now 52.2 million, 415 and 3.2 MB, and
+// line 52.5 million, 695 and 4.0 MB, now 52.8 million, 415 and 3.2 MB, and
 // 3.34 ms where it took 3.60 (callgrind, /usr/bin/time, hyperfine on two
 // cores).
 // A type of its own, which RapidJSON's StreamTraits do not copy: the parser
