@@ -776,18 +776,19 @@ void JsonMembers::clear() {
 }
 
 void JsonMembers::push_back(const JsonMember& member) {
-  std::size_t flags = static_cast<std::size_t>(member.kind);
+  auto kindAndDecoded = static_cast<std::size_t>(member.kind);
   if (member.key != member.rawKey) {
-    flags |= kDecoded;
+    kindAndDecoded |= kDecoded;
     decodedOf_.push_back(size());
     decodedKeys_.emplace_back(member.key);
   }
   std::visit(
-      [&member, flags](auto& records) {
+      [&member, kindAndDecoded](auto& records) {
         using Offset = decltype(records.front().keyOffset);
         records.push_back(
             {static_cast<Offset>(member.keyOffset),
-             static_cast<Offset>(static_cast<Offset>(member.rawKey.size()) << kFlagBits | flags),
+             static_cast<Offset>(static_cast<Offset>(member.rawKey.size()) << kFlagBits |
+                                 kindAndDecoded),
              static_cast<Offset>(member.valueOffset), static_cast<Offset>(member.valueEnd)});
       },
       records_);
