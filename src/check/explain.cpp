@@ -99,12 +99,13 @@ void putLineText(Listing& out, std::string_view line) {
 
 // The members are in file order, so a search halves them: a search of
 // every member for each line took a 1 MB patch of string members 4.5 s.
-const JsonMember* memberAt(const PatchCheck& check, std::size_t offset) {
-  const auto& members = check.json.members;
-  const auto found =
-      std::lower_bound(members.begin(), members.end(), offset,
-                       [](const JsonMember& m, std::size_t at) { return m.keyOffset < at; });
-  return found == members.end() || found->keyOffset != offset ? nullptr : &*found;
+std::optional<JsonMember> memberAt(const PatchCheck& check, std::size_t offset) {
+  const JsonMembers& members = check.json.members;
+  const std::size_t found = members.lowerBound(offset);
+  if (found == members.size() || members.keyOffset(found) != offset) {
+    return std::nullopt;
+  }
+  return members[found];
 }
 
 void explainNoPair(Listing& out, std::string_view text, const PatchCheck& check,
@@ -124,7 +125,7 @@ void explainNoPair(Listing& out, std::string_view text, const PatchCheck& check,
     out.endLine();
     return;
   }
-  if (const JsonMember* member = memberAt(check, line.offset)) {
+  if (const std::optional<JsonMember> member = memberAt(check, line.offset)) {
     if (member->kind != JsonKind::Number) {
       out.put("no pair: ")
           .put(member->rawKey)

@@ -21,8 +21,9 @@ namespace {
 // Strict JSON, UTF-8 checked, with the NaN and Infinity that Python's writer
 // puts out by default. Numbers come as text: the converter's own scan gives
 // the values, and the parser would round some of them differently. Read in
-// place, because then RapidJSON 1.1 needs no stack of its own: its first
-// push onto an empty one adds to a null pointer, which the sanitizers stop.
+// place, through a stream that writes nothing, because then RapidJSON 1.1
+// needs no stack of its own: its first push onto an empty one adds to a
+// null pointer, which the sanitizers stop.
 constexpr unsigned kParseFlags =
     rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNanAndInfFlag |
     rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
@@ -36,25 +37,415 @@ constexpr int kMostLevels = 5000;
 // JSON takes the bytes below a space in a string only escaped.
 constexpr unsigned char kFirstUnescapedByte = 0x20;
 
-// The in-place stream under a name of its own, so that the parser reads
-// this one object rather than a local copy (RapidJSON's StreamTraits copy
-// its own string streams): the handlers then see where it stands.
-struct PlacedStream : rapidjson::InsituStringStream {
-  explicit PlacedStream(char* text) : rapidjson::InsituStringStream(text) {}
+// The halves of a surrogate pair, by the second hex digit of their escape.
+enum class Half { First, Second };
+
+// Whether `json` holds at `at` the escape \uXXXX of a UTF-16 unit that is
+// the `half` of a surrogate pair: D8 to DB, or DC to DF, in either case.
+bool isSurrogateEscape(std::string_view json, std::size_t at, Half half) {
+  if (at + 4 > json.size() || json[at] != '\\' || json[at + 1] != 'u' ||
+      (json[at + 2] != 'd' && json[at + 2] != 'D')) {
+    return false;
+  }
+  const char second = json[at + 3];
+  const auto letter = static_cast<char>(second | 0x20);  // in small letters
+  switch (half) {
+    case Half::First:
+      return second == '8' || second == '9' || letter == 'a' || letter == 'b';
+    case Half::Second:
+      return letter >= 'c' && letter <= 'f';
+  }
+  return false;
+}
+
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// What the grammar of a JSON number takes from `start`, for the stream and
+// for jsonNumberEnd.
+struct NumberShape {
+  std::size_t end = 0;
+  std::size_t integerDigits = 0;
+  std::size_t exponentDigits = 0;
+  bool exponentNegative = false;
 };
+
+NumberShape readNumber(std::string_view text, std::size_t start);
+
+// The number of decimal digits before the point, or of the exponent, from
+// which RapidJSON 1.1 may find a number beyond a double's range, as 1e400
+// (it refuses an integer part of 309 digits, or an exponent above 308 and
+// the fraction's digits); a smaller number is passed to it as it stands.
+constexpr std::size_t kManyIntegerDigits = 300;
+constexpr std::size_t kManyExponentDigits = 3;
+
+// Whether a number of this shape may lie beyond a double's range for the
+// parser; for an exponent alone, with no integer digits counted.
+bool mayBeTooBig(std::size_t integerDigits, std::size_t exponentDigits, bool exponentNegative) {
+  return integerDigits >= kManyIntegerDigits ||
+         (exponentDigits >= kManyExponentDigits && !exponentNegative);
+}
+
+// Which numbers the stream looks at: those with an exponent, or every one.
+enum class Numbers { WithExponent, Every };
+
+// The patch as the parser reads it, in place: the text itself, never
+// written, to its first NUL byte, and NUL bytes past that, as the parser's
+// own streams end. What JSON allows and RapidJSON 1.1 refuses is put out of
+// its way as the parser comes to it, in bytes placed instead of the text's
+// for it to read, with every offset kept where it was:
+//  - an escape of half a surrogate pair alone, \uD800 to \uDBFF, which
+//    JSON's grammar allows and which Python's and Node's writers put out for
+//    a string cut inside a pair. In a key of the root object it reads as the
+//    escape of a private character, \uE000 to \uE3FF (its digits D8 to DB,
+//    in either case, become E0 to E3), which keeps keys that differ in it
+//    apart; in any other string, whose text nothing reads, as an escaped
+//    backslash, its other four bytes passed over. Only a whole escape, its
+//    last two hex digits there, is passed over: the parser then refuses
+//    "\ud8zz" and an escape cut off by the end as it would.
+//  - a number beyond a double's range, which the converter reads as an
+//    infinity. An exponent of kManyExponentDigits digits or more, not
+//    negative, reads as 0; an integer part too long, of kManyIntegerDigits
+//    digits or more, makes the number 1e0, its sign and first digit kept.
+//    Either way it is a number all the same, whose length the parser then
+//    gives by where it ends in the text.
+// The parser's own strings, escapes and values tell where each stands, so
+// that up to its first fault it reads what a JSON reader would; nothing
+// after that is looked at. The strings are decoded by the parser into
+// nothing but the keys of the root object, which alone the check reads.
+//
+// A copy of the text, smoothed in one pass before the parser read it in
+// place, held a second megabyte for each megabyte of patch: on 1 MB of
+// \ud800 the check took 23.3 million instructions, 609 page faults and
+// 3.8 MB at its peak, now 15.1 million, 362 and 3.1 MB; on 1 MB of 1e400 a
+// line 52.5 million, 695 and 4.0 MB, now 52.8 million, 415 and 3.2 MB, and
+// 3.34 ms where it took 3.60 (callgrind, /usr/bin/time, hyperfine on two
+// cores).
+// A type of its own, which RapidJSON's StreamTraits do not copy: the parser
+// reads this one object, and the handlers see where it stands.
+class PatchStream {
+ public:
+  using Ch = char;
+
+  // Reads `text`, which ends before its first NUL byte, from `base`.
+  PatchStream(std::string_view text, std::size_t base, Numbers numbers)
+      : text_(text),
+        base_(base),
+        outsideStrings_(numbers == Numbers::Every ? kNumberStarts : kExponents),
+        watching_(outsideStrings_),
+        watchedInText_(outsideStrings_) {
+    startAt(base);
+  }
+
+  // Both inlined, and the rest of the work kept out of line: called, with
+  // the bytes placed for a number assigned to a string, they took 97
+  // million instructions on 1 MB of 1e400 a line, inlined and with those
+  // bytes taken from a constant 76 million.
+  [[nodiscard, gnu::always_inline]] Ch Peek() const { return *at_; }
+
+  // The parser takes each byte that it reads; a backslash in a string, and
+  // outside one an exponent's letter, or in the second reading a byte that
+  // starts a number, are looked at as it takes them, before it peeks at the
+  // byte after.
+  [[gnu::always_inline]] Ch Take() {
+    const char c = *at_++;
+    if (at_ == runEnd_ || (kWatched[static_cast<unsigned char>(c)] & watching_) != 0) {
+      took(c);
+    }
+    return c;
+  }
+
+  [[nodiscard]] std::size_t Tell() const { return offset() - base_; }
+
+  // White space is never looked at, nor placed: passed over in one loop,
+  // not a byte at a time through Peek and Take, the 540,000 bytes of it in
+  // 1 MB of 1e400 a line took 3.3 million instructions, not 9.5.
+  void skipWhiteSpace() {
+    const char* at = at_;
+    while (at != runEnd_ && kWhiteSpace[static_cast<unsigned char>(*at)]) {
+      ++at;
+    }
+    at_ = at;
+    if (at_ == runEnd_) {
+      startAt(run_ == Run::Placed ? resume_ : offset());
+    }
+  }
+
+  // The parser begins a string's decoding just past its opening quote, and
+  // a number's reading in place after its last byte.
+  Ch* PutBegin() {
+    watch(kInString);
+    stringStart_ = offset();
+    key_.clear();
+    // A string begins just past its opening quote; a number ends past no
+    // quote. The quote is tested first: the other tests on the end of each
+    // number cost the check of 1 MB of three-byte lines 10 instructions a
+    // line.
+    if (stringStart_ - 1 < text_.size() && text_[stringStart_ - 1] == '"' && !decoding_ &&
+        run_ == Run::Text) {
+      passPlainBytes();
+    }
+    return nullptr;
+  }
+  void Put(Ch c) {
+    if (decoding_) {
+      key_.push_back(c);
+    }
+  }
+  // What was decoded, with the NUL that ends it; 1 for a string that was
+  // not, its length then 0.
+  std::size_t PutEnd(Ch* /*begin*/) {
+    watch(outsideStrings_);
+    return decoding_ ? key_.size() : 1;
+  }
+
+  // The parser read a number in place, which began no string.
+  void numberRead() { watch(outsideStrings_); }
+  // Whether the next string is decoded: a key of the root object.
+  void decodeNext(bool decode) { decoding_ = decode; }
+  // The offset in the text of the byte read next.
+  [[nodiscard]] std::size_t offset() const {
+    return runStart_ + static_cast<std::size_t>(at_ - runBegin_);
+  }
+  [[nodiscard]] std::size_t stringStart() const { return stringStart_; }
+  [[nodiscard]] std::string_view key(std::size_t length) const { return {key_.data(), length}; }
+
+ private:
+  // What is looked at, by where the parser stands.
+  static constexpr unsigned char kInString = 1;      // a backslash
+  static constexpr unsigned char kExponents = 2;     // an exponent's letter
+  static constexpr unsigned char kNumberStarts = 4;  // a minus or a digit
+  static constexpr std::array<unsigned char, 256> kWatched = [] {
+    std::array<unsigned char, 256> watched{};
+    watched['\\'] = kInString;
+    watched['e'] = kExponents;
+    watched['E'] = kExponents;
+    for (const char c : std::string_view("-0123456789")) {
+      watched[static_cast<unsigned char>(c)] = kNumberStarts;
+    }
+    return watched;
+  }();
+
+  // The parser begins and ends strings in the text, never in bytes placed.
+  void watch(unsigned char what) {
+    watching_ = what;
+    watchedInText_ = what;
+  }
+
+  static constexpr std::array<bool, 256> kWhiteSpace = [] {
+    std::array<bool, 256> space{};
+    for (const char c : std::string_view(" \n\r\t")) {
+      space[static_cast<unsigned char>(c)] = true;
+    }
+    return space;
+  }();
+
+  // The bytes are read in runs: of the text as it stands, of bytes placed
+  // instead of some of it, and of NUL bytes past its end.
+  enum class Run { Text, Placed, PastEnd };
+
+  // Light, for the end of a run, and what is watched out of line: with
+  // both in one function, the 90,000 calls of each on 1 MB of 1e400 a line
+  // cost 74 instructions each, and the check 60.9 million, now 59.3.
+  [[gnu::noinline]] void took(char c) {
+    if ((kWatched[static_cast<unsigned char>(c)] & watching_) != 0) {
+      look(c);
+    }
+    if (at_ == runEnd_) {
+      startAt(run_ == Run::Placed ? resume_ : offset());
+    }
+  }
+
+  [[gnu::noinline]] void look(char c) {
+    const std::size_t at = offset() - 1;
+    if (c == '\\' && watching_ == kInString) {
+      // The backslash that a backslash escapes starts no escape.
+      if (at != escapedAt_) {
+        escapedAt_ = at + 1;
+        placeLoneHalf(at);
+      }
+    } else if ((kWatched[static_cast<unsigned char>(c)] & watching_ & kExponents) != 0) {
+      checkExponent(at);
+    } else if ((kWatched[static_cast<unsigned char>(c)] & watching_ & kNumberStarts) != 0 &&
+               at >= numbersChecked_) {
+      checkNumber(at);
+    }
+  }
+
+  // Reads on from the text's byte at `at`, or past its end.
+  void startAt(std::size_t at) {
+    watching_ = watchedInText_;
+    if (at < text_.size()) {
+      run_ = Run::Text;
+      runBegin_ = text_.data();
+      runStart_ = 0;
+      at_ = text_.data() + at;
+      runEnd_ = text_.data() + text_.size();
+      return;
+    }
+    static constexpr std::array<char, 8> kNuls{};
+    run_ = Run::PastEnd;
+    runBegin_ = kNuls.data();
+    runStart_ = at;
+    at_ = kNuls.data();
+    runEnd_ = kNuls.data() + kNuls.size();
+  }
+
+  // Reads the `size` bytes at `bytes` for the text's bytes from `at`, then
+  // the text from `resume`. Nothing in them is looked at: each stands inside
+  // what was looked at already. Looked at, the zeros of 1e000 cost a call
+  // each.
+  void placeFrom(std::size_t at, std::size_t resume, const char* bytes, std::size_t size) {
+    watchedInText_ = watching_;
+    watching_ = 0;
+    run_ = Run::Placed;
+    runBegin_ = bytes;
+    runStart_ = at;
+    at_ = bytes;
+    runEnd_ = bytes + size;
+    resume_ = resume;
+  }
+
+  // The bytes from which a string not decoded starts, as far as they are
+  // plain, printable ASCII without a quote or a backslash: nothing reads
+  // such a string's text, and those bytes are valid UTF-8 and need no
+  // escape, so they read as one. Read a byte at a time, they took the
+  // parser 36 instructions each, and the check of 1 MB of string members
+  // 157.3 million instructions; so 149.7 (callgrind).
+  [[gnu::noinline]] void passPlainBytes() {
+    const char* end = at_;
+    while (end != runEnd_ && kPlain[static_cast<unsigned char>(*end)]) {
+      ++end;
+    }
+    const auto length = static_cast<std::size_t>(end - at_);
+    if (length >= 2) {
+      const std::size_t at = offset();
+      placeFrom(at, at + length, kPassedOver.data() + 1, 1);
+    }
+  }
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (std::size_t byte = 0x20; byte < 0x80; ++byte) {
+      plain[byte] = byte != '"' && byte != '\\';
+    }
+    return plain;
+  }();
+
+  // Whether `escape` is one of half a surrogate pair alone; and that with
+  // its last two hex digits there.
+  [[nodiscard]] bool isLoneHalf(std::size_t escape) const {
+    return isSurrogateEscape(text_, escape, Half::First) &&
+           !isSurrogateEscape(text_, escape + 6, Half::Second);
+  }
+  [[nodiscard]] bool isWholeLoneHalf(std::size_t escape) const {
+    return isLoneHalf(escape) && escape + 5 < text_.size() && isHexDigit(text_[escape + 4]) &&
+           isHexDigit(text_[escape + 5]);
+  }
+
+  // The escape at `escape`, if it is of half a surrogate pair alone; the
+  // parser has taken its backslash. In a string whose text nothing reads,
+  // such escapes in a row are passed over together, in blocks: the first
+  // reads as an escaped backslash, each other as one byte. One at a time,
+  // each cost two calls here and the check of 1 MB of \ud800 took 33.6
+  // million instructions; so 15.1.
+  void placeLoneHalf(std::size_t escape) {
+    if (!decoding_ && isWholeLoneHalf(escape)) {
+      std::size_t count = 1;
+      while (count < kPassedOver.size() && isWholeLoneHalf(escape + 6 * count)) {
+        ++count;
+      }
+      placeFrom(escape + 1, escape + 6 * count, kPassedOver.data(), count);
+      return;
+    }
+    if (!isLoneHalf(escape)) {
+      return;
+    }
+    const char second = text_[escape + 3];
+    privateCharacter_ = {
+        'u', 'E',
+        static_cast<char>(
+            '0' + (second == '8' || second == '9' ? second - '8' : (second | 0x20) - 'a' + 2))};
+    placeFrom(escape + 1, escape + 4, privateCharacter_.data(), privateCharacter_.size());
+  }
+
+  // What a block of escapes passed over reads as.
+  static constexpr std::array<char, 4096> kPassedOver = [] {
+    std::array<char, 4096> bytes{};
+    for (char& byte : bytes) {
+      byte = 'x';
+    }
+    bytes[0] = '\\';
+    return bytes;
+  }();
+
+  // The exponent whose letter, at `letter`, the parser has taken: one of
+  // kManyExponentDigits digits or more, not negative, reads as a single 0,
+  // its sign and digits passed over. The parser tells the number's length
+  // by where it ends in the text, so the bytes placed need not be as many:
+  // as many zeros, they cost the check of 1 MB of 1e400 a line 56.2
+  // million instructions, one 0 52.2 (callgrind).
+  void checkExponent(std::size_t letter) {
+    const std::size_t sign = letter + 1;
+    const bool signed_ = sign < text_.size() && (text_[sign] == '+' || text_[sign] == '-');
+    const std::size_t digits = signed_ ? sign + 1 : sign;
+    std::size_t end = digits;
+    while (end < text_.size() && text_[end] >= '0' && text_[end] <= '9') {
+      ++end;
+    }
+    if (mayBeTooBig(0, end - digits, signed_ && text_[sign] == '-')) {
+      placeFrom(sign, end, kOneE0.data() + 2, 1);
+    }
+  }
+
+  // The number that starts at `start`, whose first byte the parser has
+  // taken: one that may lie beyond a double's range reads as 1e0, its sign
+  // kept, or as its first digit and e0, the rest passed over.
+  void checkNumber(std::size_t start) {
+    const NumberShape shape = readNumber(text_, start);
+    numbersChecked_ = std::max(shape.end, start + 1);
+    if (!mayBeTooBig(shape.integerDigits, shape.exponentDigits, shape.exponentNegative)) {
+      return;
+    }
+    const std::size_t first = text_[start] == '-' ? 0 : 1;
+    placeFrom(start + 1, shape.end, kOneE0.data() + first, kOneE0.size() - first);
+  }
+  static constexpr std::string_view kOneE0 = "1e0";
+
+  std::string_view text_;
+  std::size_t base_;
+  unsigned char outsideStrings_;  // what is looked at there
+  unsigned char watching_;
+  unsigned char watchedInText_;  // what watching_ is back in the text
+  Run run_ = Run::Text;
+  const char* at_ = nullptr;      // the byte read next, in the run
+  const char* runEnd_ = nullptr;  // past the run's last byte
+  const char* runBegin_ = nullptr;
+  std::size_t runStart_ = 0;                // the offset in the text of the run's first byte
+  std::size_t resume_ = 0;                  // where the text is read on after bytes placed
+  std::array<char, 3> privateCharacter_{};  // the bytes after a backslash placed for one
+  std::size_t numbersChecked_ = 0;          // the numbers before it are looked at
+  std::size_t escapedAt_ = static_cast<std::size_t>(-1);  // the byte after an escape's backslash
+  std::size_t stringStart_ = 0;
+  bool decoding_ = false;
+  std::string key_;  // the key decoded last
+};
+
+// Found by the parser's unqualified call, and taken before its own template.
+void SkipWhitespace(PatchStream& stream) { stream.skipWhiteSpace(); }
 
 // Collects the root object's members. The parser tells each value once it
 // has read it, with the stream just past it; where it began is worked out
 // from there.
 class MemberCollector {
  public:
-  MemberCollector(std::string_view text, const char* copy, PlacedStream& stream, std::size_t base,
-                  JsonReading& reading)
-      : text_(text), copy_(copy), stream_(stream), base_(base), reading_(reading) {}
+  MemberCollector(std::string_view text, PatchStream& stream, JsonReading& reading)
+      : text_(text), stream_(stream), reading_(reading) {}
 
   bool Null() { return value(JsonKind::Null, 4); }
   bool Bool(bool isTrue) { return isTrue ? value(JsonKind::True, 4) : value(JsonKind::False, 5); }
   bool RawNumber(const char* /*text*/, rapidjson::SizeType length, bool /*copy*/) {
+    stream_.numberRead();
     const std::string_view number = text_.substr(end() - length, length);
     // The parser also takes Inf, -Inf, -NaN and NaN.0, which Python's
     // reader refuses; the converter reads them all the same.
@@ -64,21 +455,23 @@ class MemberCollector {
     }
     return value(JsonKind::Number, length);
   }
-  bool String(const char* text, rapidjson::SizeType /*length*/, bool /*copy*/) {
-    return value(JsonKind::String, end() - openingQuote(text));
+  bool String(const char* /*text*/, rapidjson::SizeType /*length*/, bool /*copy*/) {
+    return value(JsonKind::String, end() - openingQuote());
   }
   bool StartObject() { return open(JsonKind::Object); }
-  bool Key(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+  bool Key(const char* /*text*/, rapidjson::SizeType length, bool /*copy*/) {
     if (depth_ == 1) {
-      const std::size_t quote = openingQuote(text);
+      const std::size_t quote = openingQuote();
       pending_.keyOffset = quote;
       pending_.rawKey = text_.substr(quote + 1, end() - quote - 2);
-      const std::string_view key(text, length);
+      const std::string_view key = stream_.key(length);
       if (key == pending_.rawKey) {
         pending_.key = pending_.rawKey;
       } else {
-        pending_.key = reading_.decodedKeys.emplace_back(key);
+        pendingKey_.assign(key);
+        pending_.key = pendingKey_;
       }
+      stream_.decodeNext(false);
     }
     return true;
   }
@@ -93,14 +486,11 @@ class MemberCollector {
   static bool Double(double /*number*/) { return true; }
 
  private:
-  [[nodiscard]] std::size_t end() const { return base_ + stream_.Tell(); }
+  [[nodiscard]] std::size_t end() const { return stream_.offset(); }
 
-  // The quote that opens the string just read. Read in place, the parser
-  // decodes a string over its own bytes from just past that quote, and
-  // hands that place to the handler.
-  [[nodiscard]] std::size_t openingQuote(const char* decoded) const {
-    return static_cast<std::size_t>(decoded - copy_) - 1;
-  }
+  // The quote that opens the string just read: the parser begins to decode
+  // it just past that quote.
+  [[nodiscard]] std::size_t openingQuote() const { return stream_.stringStart() - 1; }
 
   bool value(JsonKind kind, std::size_t length) {
     // The elements of a root array are no members.
@@ -109,6 +499,8 @@ class MemberCollector {
       pending_.valueOffset = end() - length;
       pending_.valueEnd = end();
       reading_.members.push_back(pending_);
+      // A key of the root object comes next, once this value is read.
+      stream_.decodeNext(kind != JsonKind::Object && kind != JsonKind::Array);
     }
     return true;
   }
@@ -123,24 +515,27 @@ class MemberCollector {
       tooDeep_ = true;
       return false;
     }
+    if (depth_ == 1) {
+      stream_.decodeNext(reading_.rootIsObject);
+    }
     return true;
   }
 
   bool close() {
     --depth_;
     if (depth_ == 1 && reading_.rootIsObject) {
-      reading_.members.back().valueEnd = end();
+      reading_.members.setLastValueEnd(end());
+      stream_.decodeNext(true);
     }
     return true;
   }
 
   std::string_view text_;
-  const char* copy_;  // the copy read in place, whose offsets are the text's
-  PlacedStream& stream_;
-  std::size_t base_;
+  PatchStream& stream_;
   JsonReading& reading_;
   int depth_ = 0;
   JsonMember pending_;
+  std::string pendingKey_;  // its key, where escapes changed it
 
  public:
   // The reading was stopped at kMostLevels.
@@ -169,25 +564,49 @@ struct Fault {
   bool lenientlyReadable = false;
 };
 
-// The reading of `json`, a copy of `text` from its start, from `base` on.
-// Gives the fault, or nothing.
-template <unsigned kFlags = kParseFlags>
-std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::size_t base,
-                               JsonReading& reading) {
-  PlacedStream stream(json.data() + base);
-  MemberCollector collector(text, json.data(), stream, base, reading);
+// How a reading by the parser ended.
+struct ParseEnd {
+  rapidjson::ParseResult result;
+  bool tooDeep = false;          // stopped at kMostLevels
+  std::string_view refusedWord;  // the word for a number that stopped it
+};
+
+template <unsigned kFlags>
+ParseEnd parseWith(std::string_view text, std::size_t nul, std::size_t base, Numbers numbers,
+                   JsonReading& reading) {
+  PatchStream stream(text.substr(0, nul), base, numbers);
+  MemberCollector collector(text, stream, reading);
   rapidjson::Reader reader;
   const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, collector);
+  return {result, collector.tooDeep_, collector.refusedWord_};
+}
+
+// The reading of `text` to its first NUL byte, at `nul`, from `base` on.
+// Gives the fault, or nothing.
+template <unsigned kFlags = kParseFlags>
+std::optional<Fault> parseOnce(std::string_view text, std::size_t nul, std::size_t base,
+                               JsonReading& reading) {
+  ParseEnd end = parseWith<kFlags>(text, nul, base, Numbers::WithExponent, reading);
+  if (end.result.Code() == rapidjson::kParseErrorNumberTooBig) {
+    // An integer part too long for a double: read again, looking at every
+    // number's start, which only such a patch needs. Looked at in every
+    // patch, each number cost a call of 60 instructions and a reading of
+    // its shape of 110 (callgrind, 1 MB of 1e400 a line).
+    reading.members.clear();
+    reading.rootIsObject = false;
+    end = parseWith<kFlags>(text, nul, base, Numbers::Every, reading);
+  }
+  const rapidjson::ParseResult& result = end.result;
   if (!result.IsError()) {
     return std::nullopt;
   }
   const std::size_t at = base + result.Offset();
-  if (collector.tooDeep_) {
+  if (end.tooDeep) {
     return Fault{at, "nested deeper than " + std::to_string(kMostLevels) +
                          " levels, further than the checker reads"};
   }
-  if (!collector.refusedWord_.empty()) {
-    return Fault{at, describeRefusedNumber(collector.refusedWord_)};
+  if (!end.refusedWord.empty()) {
+    return Fault{at, describeRefusedNumber(end.refusedWord)};
   }
   // The parser calls a raw control character in a string an invalid
   // escape; most often it is the line break after a string whose closing
@@ -207,107 +626,6 @@ std::optional<Fault> parseOnce(std::string_view text, std::string& json, std::si
   }
   return Fault{fault.offset, std::move(fault.text), fault.lenientlyReadable};
 }
-
-// The halves of a surrogate pair, by the second hex digit of their escape.
-enum class Half { First, Second };
-
-// Whether `json` holds at `at` the escape \uXXXX of a UTF-16 unit that is
-// the `half` of a surrogate pair: D8 to DB, or DC to DF, in either case.
-bool isSurrogateEscape(std::string_view json, std::size_t at, Half half) {
-  if (at + 4 > json.size() || json[at] != '\\' || json[at + 1] != 'u' ||
-      (json[at + 2] != 'd' && json[at + 2] != 'D')) {
-    return false;
-  }
-  const char second = json[at + 3];
-  const auto letter = static_cast<char>(second | 0x20);  // in small letters
-  switch (half) {
-    case Half::First:
-      return second == '8' || second == '9' || letter == 'a' || letter == 'b';
-    case Half::Second:
-      return letter >= 'c' && letter <= 'f';
-  }
-  return false;
-}
-
-// Turns the escape at `escape` of half a surrogate pair, \uD800 to \uDBFF,
-// into one of a private character, \uE000 to \uE3FF: its digits D8 to DB,
-// in either case, become E0 to E3. RapidJSON 1.1 refuses such an escape
-// alone, which JSON's grammar allows and which Python's and Node's writers
-// put out for a string cut inside a pair; a private character of its own
-// keeps keys that differ in it apart.
-void toPrivateCharacter(std::string& json, std::size_t escape) {
-  const char second = json[escape + 3];
-  json[escape + 2] = 'E';
-  json[escape + 3] = static_cast<char>(
-      '0' + (second == '8' || second == '9' ? second - '8' : std::tolower(second) - 'a' + 2));
-}
-
-// Turns the escape at `escape` of half a surrogate pair into three escaped
-// backslashes, for a string that is a member's value, whose text nothing
-// reads: RapidJSON decodes them in 60 instructions, a private character's
-// escape in 99, and on 1 MB of \ud800 alone the check took 23 million
-// instructions where it took 28.5 (callgrind).
-void toBackslashes(std::string& json, std::size_t escape) {
-  constexpr std::string_view kBackslashes = R"(\\\\\\)";
-  static_assert(kBackslashes.size() == 6, "as long as the escape");
-  std::memcpy(json.data() + escape, kBackslashes.data(), kBackslashes.size());
-}
-
-// The copy ends in NUL bytes, so that the two bytes after the first four of
-// an escape of half a pair are there to look at.
-bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Whether the string whose opening quote is at `quote` is a member's value
-// beyond doubt: a colon before it, and only spaces or tabs between. After
-// a newline, a comma or anything else, it is taken for a key, whose text
-// counts, as it may be after a comment that ends in a colon.
-bool isValueString(std::string_view json, std::size_t quote) {
-  std::size_t at = quote;
-  while (at > 0 && (json[at - 1] == ' ' || json[at - 1] == '\t')) {
-    --at;
-  }
-  return at > 0 && json[at - 1] == ':';
-}
-
-// Smooths the string whose first byte after the opening quote is at `at`;
-// gives the offset past its closing quote.
-std::size_t smoothString(std::string& json, std::size_t at) {
-  const bool isValue = isValueString(json, at - 1);
-  while (at < json.size()) {
-    const char c = json[at];
-    if (c == '"') {
-      return at + 1;
-    }
-    if (c != '\\') {
-      ++at;
-    } else if (!isSurrogateEscape(json, at, Half::First)) {
-      at += 2;
-    } else if (isSurrogateEscape(json, at + 6, Half::Second)) {
-      at += 12;
-    } else {
-      // Only a whole escape, its last two hex digits there: the parser then
-      // refuses "\ud8zz" and an escape cut off by the end as it would.
-      if (isValue && isHexDigit(json[at + 4]) && isHexDigit(json[at + 5])) {
-        toBackslashes(json, at);
-      } else {
-        toPrivateCharacter(json, at);
-      }
-      at += 6;
-    }
-  }
-  return at;
-}
-
-// What the grammar of a JSON number takes from `start`, for the smoothing
-// and for jsonNumberEnd.
-struct NumberShape {
-  std::size_t end = 0;
-  std::size_t integerDigits = 0;
-  std::size_t exponentDigits = 0;
-  bool exponentNegative = false;
-};
 
 bool isDigitAt(std::string_view text, std::size_t at) {
   return at < text.size() && text[at] >= '0' && text[at] <= '9';
@@ -374,101 +692,6 @@ NumberShape readNumber(std::string_view text, std::size_t start) {
   return shape;
 }
 
-// The number of decimal digits before the point, or of the exponent, from
-// which RapidJSON 1.1 may find a number beyond a double's range, as 1e400
-// (it refuses an integer part of 309 digits, or an exponent above 308 and
-// the fraction's digits); a smaller number is never smoothed.
-constexpr std::size_t kManyIntegerDigits = 300;
-constexpr std::size_t kManyExponentDigits = 3;
-
-// Smooths the number at `start`; gives the offset past it. RapidJSON 1.1
-// refuses a number beyond a double's range, which JSON allows and the
-// converter reads as an infinity. Such a number becomes 1e0, 1e00 and so on
-// to the same length, its sign kept: a number all the same, whose length
-// the parser then gives.
-std::size_t smoothNumber(std::string& json, std::size_t start) {
-  const NumberShape shape = readNumber(json, start);
-  const bool mayBeTooBig = shape.integerDigits >= kManyIntegerDigits ||
-                           (shape.exponentDigits >= kManyExponentDigits && !shape.exponentNegative);
-  if (!mayBeTooBig) {
-    return std::max(shape.end, start + 1);
-  }
-  const std::size_t first = json[start] == '-' ? start + 1 : start;
-  json[first] = '1';
-  json[first + 1] = 'e';
-  // A byte at a time: the few bytes of an exponent such as 400 cost a call
-  // of memset each, 2.3 million instructions on 90,000 of 1e400, where the
-  // loop takes 0.7 (callgrind).
-  for (std::size_t at = first + 2; at < shape.end; ++at) {
-    json[at] = '0';
-  }
-  return shape.end;
-}
-
-// Gives the offset past the comment at `at`, or past the slash when none
-// starts there: in strict JSON a slash is a fault all the same, and the
-// comments that a lenient reading takes are no strings.
-std::size_t pastComment(std::string_view json, std::size_t at) {
-  if (json.substr(at, 2) == "//") {
-    return std::min(json.find('\n', at), json.size());
-  }
-  if (json.substr(at, 2) == "/*") {
-    const std::size_t close = json.find("*/", at + 2);
-    return close == std::string_view::npos ? json.size() : close + 2;
-  }
-  return at + 1;
-}
-
-// The bytes that start a string, a number or a comment; a table, since
-// every byte of the text outside strings is looked up in it.
-constexpr std::array<bool, 256> kStartsSomething = [] {
-  std::array<bool, 256> starts{};
-  for (const char c : std::string_view("\"-/0123456789")) {
-    starts[static_cast<unsigned char>(c)] = true;
-  }
-  return starts;
-}();
-
-// Puts out of the parser's way, in one pass over `json` from `at`, what
-// JSON allows and RapidJSON 1.1 refuses, each byte changed in place so that
-// every offset stays where it was. Strings and comments are followed as
-// the parser follows them, so that up to its first fault the pass sees
-// what the parser sees; what comes after that is never read. Smoothing
-// each such thing where the parser stopped and reading again cost time
-// that grew with the square of their count: 90,000 1e400 took 107 s.
-void smoothOver(std::string& json, std::size_t at) {
-  for (;;) {
-    while (at < json.size() && !kStartsSomething[static_cast<unsigned char>(json[at])]) {
-      ++at;
-    }
-    if (at == json.size()) {
-      return;
-    }
-    if (json[at] == '"') {
-      at = smoothString(json, at + 1);
-    } else if (const char c = json[at]; c == '/') {
-      at = pastComment(json, at);
-    } else {
-      at = smoothNumber(json, at);
-    }
-  }
-}
-
-// A copy of `text` to `nul`, put out of the parser's way, to read in place.
-std::string placedCopy(std::string_view text, std::size_t base, std::size_t nul) {
-  // The UTF-8 check takes a sequence's three bytes after its first before
-  // it looks at them, past the NUL that ends the text when the sequence
-  // is cut short; they land on these. Their room is taken with the copy's:
-  // appended after it, they moved the copy into twice its room, 1 MB more
-  // to clear and copy for a 1 MB patch.
-  constexpr std::size_t kPastEnd = 3;
-  std::string json;
-  json.reserve(nul + kPastEnd);
-  json.append(text.substr(0, nul)).append(kPastEnd, '\0');
-  smoothOver(json, base);
-  return json;
-}
-
 // Reads `text` again, once, allowing comments and a comma after the last
 // member or element, after a strict reading stopped at one: the members
 // are then compared all the same, so that a pair that a comment puts out
@@ -477,12 +700,11 @@ void readLeniently(std::string_view text, std::size_t base, std::size_t nul, Jso
   constexpr unsigned kLenientFlags =
       kParseFlags | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
   JsonReading lenient;
-  std::string json = placedCopy(text, base, nul);
-  if (parseOnce<kLenientFlags>(text, json, base, lenient) || nul != text.size()) {
+  lenient.members = JsonMembers(text);
+  if (parseOnce<kLenientFlags>(text, nul, base, lenient) || nul != text.size()) {
     return;
   }
   reading.members = std::move(lenient.members);
-  reading.decodedKeys = std::move(lenient.decodedKeys);
   reading.rootIsObject = lenient.rootIsObject;
   reading.parsed = true;
 }
@@ -495,27 +717,27 @@ std::size_t jsonNumberEnd(std::string_view text, std::size_t start) {
 
 JsonReading readJson(std::string_view text) {
   JsonReading reading;
+  reading.members = JsonMembers(text);
   const std::size_t base = text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark
                                ? kUtf8ByteOrderMark.size()
                                : 0;
   // JSON holds no NUL byte, in a string or out of one, and the reading in
   // place ends at the first: it is the fault, unless one comes before it.
   const std::size_t nul = std::min(text.find('\0'), text.size());
-  std::string json = placedCopy(text, base, nul);
   // Every member's key is followed by a colon, so there are no more members
   // than colons. Room for that many is taken at once and filled only as far
   // as the members reach; the rest is never touched, so it takes no
   // memory, where growth by doubling held up to twice the members and
   // copied them.
   std::size_t colons = 0;
-  for (const char *at = json.data(), *end = at + json.size();
+  for (const char *at = text.data(), *end = at + nul;
        (at = static_cast<const char*>(std::memchr(at, ':', static_cast<std::size_t>(end - at)))) !=
        nullptr;
        ++at) {
     ++colons;
   }
   reading.members.reserve(colons);
-  const auto fault = parseOnce(text, json, base, reading);
+  const auto fault = parseOnce(text, nul, base, reading);
   if (nul != text.size() && (!fault || fault->offset >= nul)) {
     reading.errorOffset = nul;
     reading.error = "a NUL byte, which JSON does not allow";
@@ -531,6 +753,104 @@ JsonReading readJson(std::string_view text) {
   }
   reading.parsed = true;
   return reading;
+}
+
+static_assert(sizeof(JsonMembers::Record<std::uint32_t>) == 16, "a member in 16 bytes");
+
+JsonMembers::JsonMembers(std::string_view text) : text_(text) {
+  // A key is shorter than the text, so its size and the flags fit in 32
+  // bits while the text is shorter than 2^(32 - kFlagBits) bytes.
+  if ((text.size() >> (32 - kFlagBits)) != 0) {
+    records_ = std::vector<Record<std::uint64_t>>();
+  }
+}
+
+void JsonMembers::reserve(std::size_t count) {
+  std::visit([count](auto& records) { records.reserve(count); }, records_);
+}
+
+void JsonMembers::clear() {
+  std::visit([](auto& records) { records.clear(); }, records_);
+  decodedKeys_.clear();
+  decodedOf_.clear();
+}
+
+void JsonMembers::push_back(const JsonMember& member) {
+  auto kindAndDecoded = static_cast<std::size_t>(member.kind);
+  if (member.key != member.rawKey) {
+    kindAndDecoded |= kDecoded;
+    decodedOf_.push_back(size());
+    decodedKeys_.emplace_back(member.key);
+  }
+  std::visit(
+      [&member, kindAndDecoded](auto& records) {
+        using Offset = decltype(records.front().keyOffset);
+        records.push_back(
+            {static_cast<Offset>(member.keyOffset),
+             static_cast<Offset>(static_cast<Offset>(member.rawKey.size()) << kFlagBits |
+                                 kindAndDecoded),
+             static_cast<Offset>(member.valueOffset), static_cast<Offset>(member.valueEnd)});
+      },
+      records_);
+}
+
+std::string_view JsonMembers::decodedKey(std::size_t index) const {
+  const auto found = std::lower_bound(decodedOf_.begin(), decodedOf_.end(), index);
+  return decodedKeys_[static_cast<std::size_t>(found - decodedOf_.begin())];
+}
+
+void JsonMembers::setLastValueEnd(std::size_t end) {
+  std::visit(
+      [end](auto& records) {
+        records.back().valueEnd = static_cast<decltype(records.back().valueEnd)>(end);
+      },
+      records_);
+}
+
+std::size_t JsonMembers::size() const {
+  return std::visit([](const auto& records) { return records.size(); }, records_);
+}
+
+JsonMember JsonMembers::operator[](std::size_t index) const {
+  return std::visit(
+      [this, index](const auto& records) {
+        const auto& record = records[index];
+        JsonMember member;
+        member.keyOffset = static_cast<std::size_t>(record.keyOffset);
+        member.rawKey = rawKey(record);
+        member.key = (flags(record) & kDecoded) == 0 ? member.rawKey : decodedKey(index);
+        member.valueOffset = static_cast<std::size_t>(record.valueOffset);
+        member.valueEnd = static_cast<std::size_t>(record.valueEnd);
+        member.kind = static_cast<JsonKind>(flags(record) & kKind);
+        return member;
+      },
+      records_);
+}
+
+std::size_t JsonMembers::keyOffset(std::size_t index) const {
+  return std::visit(
+      [index](const auto& records) { return static_cast<std::size_t>(records[index].keyOffset); },
+      records_);
+}
+
+std::string_view JsonMembers::key(std::size_t index) const {
+  return std::visit(
+      [this, index](const auto& records) {
+        const auto& record = records[index];
+        return (flags(record) & kDecoded) != 0 ? decodedKey(index) : rawKey(record);
+      },
+      records_);
+}
+
+std::size_t JsonMembers::lowerBound(std::size_t offset) const {
+  return std::visit(
+      [offset](const auto& records) {
+        const auto found = std::lower_bound(
+            records.begin(), records.end(), offset,
+            [](const auto& record, std::size_t at) { return record.keyOffset < at; });
+        return static_cast<std::size_t>(found - records.begin());
+      },
+      records_);
 }
 
 std::string_view describeKind(JsonKind kind) {

@@ -96,7 +96,7 @@ std::size_t newlineCount(std::string_view text) {
 
 }  // namespace
 
-LineIndex::LineIndex(std::string_view text) : text_(text), starts_(text.size()) {
+LineIndex::LineIndex(std::string_view text) : text_(text) {
   // No width worked out here: measuring each byte as the index was built
   // was a ninth of the time the checker took on 50 MB of findings, and made
   // it slower than `jq empty` on them. The widths at the checkpoints come
@@ -127,6 +127,7 @@ LineIndex::LineIndex(std::string_view text) : text_(text), starts_(text.size()) 
       }
     }
   }
+  starts_.finish();
   checkpoints_.push_back(0);
 }
 

@@ -196,19 +196,22 @@ std::string shownByte(char c) {
 // Indices of 32 bits: a patch of 2^32 members would be some 24 GB.
 class LastMembers {
  public:
-  explicit LastMembers(const std::vector<JsonMember>& members)
+  explicit LastMembers(const JsonMembers& members)
       : members_(members), slots_(slotCount(members.size()), kEmpty) {}
 
   // The member that had the key of member `index` last, which is now that
   // member; or none the first time.
-  const JsonMember* replace(std::size_t index) {
-    const std::string_view key = members_[index].key;
+  std::optional<JsonMember> replace(std::size_t index) {
+    const std::string_view key = members_.key(index);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = std::hash<std::string_view>{}(key)&mask;; slot = (slot + 1) & mask) {
       const std::uint32_t held = slots_[slot];
-      if (held == kEmpty || members_[held].key == key) {
+      if (held == kEmpty || members_.key(held) == key) {
         slots_[slot] = static_cast<std::uint32_t>(index);
-        return held == kEmpty ? nullptr : &members_[held];
+        if (held == kEmpty) {
+          return std::nullopt;
+        }
+        return members_[held];
       }
     }
   }
@@ -225,7 +228,7 @@ class LastMembers {
     return count;
   }
 
-  const std::vector<JsonMember>& members_;
+  const JsonMembers& members_;
   std::vector<std::uint32_t> slots_;
 };
 
@@ -284,7 +287,7 @@ class Checker {
       const std::array<std::size_t, 4> next = {
           line < lines.size() ? lines[line].offset : kEnd,
           told < whole.size() ? whole[told].main.offset : kEnd,
-          member < memberCount ? json_.members[member].keyOffset : kEnd,
+          member < memberCount ? json_.members.keyOffset(member) : kEnd,
           noteLeft ? 0 : kEnd,
       };
       const auto kind =
@@ -441,10 +444,9 @@ class Checker {
     if (fixHinted_ || !json_.parsed || !json_.error.empty() || !json_.rootIsObject) {
       return;
     }
-    const JsonMember* member = memberAt(finding.main.offset);
-    const bool mended = finding.main.rule == Rule::Pairless
-                            ? layoutCanMend(json_)
-                            : member == nullptr || layoutCanMend(*member);
+    const std::optional<JsonMember> member = memberAt(finding.main.offset);
+    const bool mended = finding.main.rule == Rule::Pairless ? layoutCanMend(json_)
+                                                            : !member || layoutCanMend(*member);
     if (!mended) {
       return;
     }
@@ -458,7 +460,7 @@ class Checker {
   // Whether the pair line at `offset` stands inside a nested value: JSON
   // whose root is an object has no member's key there.
   [[nodiscard]] bool isNestedLine(std::size_t offset) const {
-    return json_.parsed && json_.rootIsObject && memberAt(offset) == nullptr;
+    return json_.parsed && json_.rootIsObject && !memberAt(offset);
   }
 
   void checkConverterLine(const ConverterLine& line) {
@@ -488,8 +490,8 @@ class Checker {
       return "; it stands inside a nested value, which 'tarnvox-check --fix' puts whole on its "
              "member's line";
     }
-    const JsonMember* member = memberAt(offset);
-    if (member != nullptr && member->key != member->rawKey &&
+    const std::optional<JsonMember> member = memberAt(offset);
+    if (member && member->key != member->rawKey &&
         (findMappingByName(member->key) || isIgnoredField(member->key))) {
       return ", for it takes the escapes of a key as they stand, where JSON reads " +
              quoted(member->key) + "; write the name without escapes";
@@ -498,11 +500,12 @@ class Checker {
   }
 
   // The top-level member whose key starts at `offset`, if any.
-  [[nodiscard]] const JsonMember* memberAt(std::size_t offset) const {
-    const auto found = std::lower_bound(
-        json_.members.begin(), json_.members.end(), offset,
-        [](const JsonMember& member, std::size_t at) { return member.keyOffset < at; });
-    return found != json_.members.end() && found->keyOffset == offset ? &*found : nullptr;
+  [[nodiscard]] std::optional<JsonMember> memberAt(std::size_t offset) const {
+    const std::size_t found = json_.members.lowerBound(offset);
+    if (found == json_.members.size() || json_.members.keyOffset(found) != offset) {
+      return std::nullopt;
+    }
+    return json_.members[found];
   }
 
   // The number of a pair line as the patch writes it, as far as the
@@ -666,7 +669,7 @@ class Checker {
   // after "osc0_gain", and a JSON reader keeps its value.
   void checkMember(std::size_t index) {
     const JsonMember& member = json_.members[index];
-    if (const JsonMember* earlier = lastMembers_.replace(index)) {
+    if (const std::optional<JsonMember> earlier = lastMembers_.replace(index)) {
       Finding& finding =
           add(member.keyOffset, Rule::Duplicate, quoted(member.rawKey) + " comes again");
       finding.notes.push_back({earlier->keyOffset, Severity::Note,
@@ -695,11 +698,11 @@ class Checker {
   }
 
   // Whether a JSON reader keeps each member: the last of its key.
-  static std::vector<bool> keptMembers(const std::vector<JsonMember>& members) {
+  static std::vector<bool> keptMembers(const JsonMembers& members) {
     std::vector<bool> kept(members.size());
     LastMembers later(members);
     for (std::size_t index = members.size(); index-- > 0;) {
-      kept[index] = later.replace(index) == nullptr;
+      kept[index] = !later.replace(index);
     }
     return kept;
   }
@@ -808,7 +811,7 @@ class Checker {
     if (line->meaning != LineMeaning::NoPair) {
       return "another pair stands before it on the line, and only the first counts";
     }
-    if (index > 0 && json_.members[index - 1].keyOffset >= line->offset) {
+    if (index > 0 && json_.members.keyOffset(index - 1) >= line->offset) {
       return "another member stands before it on the line, and the converter reads a line "
              "only from its start";
     }
@@ -827,10 +830,8 @@ class Checker {
   // Whether a top-level member's key stands at `offset`. The members are
   // in file order, so sorted.
   [[nodiscard]] bool isTopLevel(std::size_t offset) const {
-    const auto found = std::lower_bound(
-        json_.members.begin(), json_.members.end(), offset,
-        [](const JsonMember& member, std::size_t at) { return member.keyOffset < at; });
-    return found != json_.members.end() && found->keyOffset == offset;
+    const std::size_t found = json_.members.lowerBound(offset);
+    return found != json_.members.size() && json_.members.keyOffset(found) == offset;
   }
 
   // Each row's top-level lines, in file order.

@@ -98,6 +98,9 @@ TEST(OnePass, ReadsManyOfEachAtOnce) {
   const JsonReading reading = readJson(text);
   ASSERT_TRUE(reading.parsed) << reading.error;
   ASSERT_EQ(reading.members.size(), 3U);
+  // The escapes are passed over in blocks: the string still ends at its
+  // closing quote.
+  EXPECT_EQ(reading.members[1].valueEnd, text.rfind("\", \"z\"") + 1);
   EXPECT_EQ(reading.members[2].keyOffset, text.rfind("\"z\""));
 }
 
