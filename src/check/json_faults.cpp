@@ -176,6 +176,12 @@ std::optional<JsonFault> cutShort(std::string_view text, std::size_t at,
 }  // namespace
 
 JsonFault describeJsonFault(std::string_view text, std::size_t at, rapidjson::ParseErrorCode code) {
+  if (code == rapidjson::kParseErrorStringInvalidEncoding) {
+    return {at,
+            "a byte that is not UTF-8, as a patch saved as Latin-1 or Windows-1252 holds for a "
+            "letter such as 'ö'; save the patch as UTF-8",
+            false};
+  }
   if (at < text.size()) {
     const char c = text[at];
     const std::string_view two = text.substr(at, 2);
@@ -204,12 +210,6 @@ JsonFault describeJsonFault(std::string_view text, std::size_t at, rapidjson::Pa
     }
     if (auto fault = numberFault(text, at)) {
       return *std::move(fault);
-    }
-    if (code == rapidjson::kParseErrorStringInvalidEncoding) {
-      return {at,
-              "a byte that is not UTF-8, as a patch saved as Latin-1 or Windows-1252 holds for "
-              "a letter such as 'ö'; save the patch as UTF-8",
-              false};
     }
   }
   if (auto fault = cutShort(text, at, code)) {
