@@ -67,8 +67,9 @@ test_programs() {
 # The suite runs in parts, cheapest first, and a mutant's run ends with the
 # first part that fails: GoogleTest's cases, named Suite.Case, in a second
 # or two, where most mutants fall; then the other scripts, in two seconds;
-# then the command-line cases, in four; last the consumer's game build, in
-# ten. Pinned to two cores, one part for all took 10.7 s a mutant that got
+# then the command-line cases, in four; then the output cases once more
+# through --fix, which a mutant of the output that the converter's own run
+# of them kills need not wait for; last the consumer's game build, in ten. Pinned to two cores, one part for all took 10.7 s a mutant that got
 # past GoogleTest's cases.
 # build_and_test [FILE]: FILE is the mutated file. For a FILE in src/ only
 # the tests run that name a program whose bytes it changed: a program built
@@ -90,7 +91,8 @@ build_and_test() {
     mapfile -t names < <(cut -f1 "$work/tests")
     part '\.' '' --stop-on-failure || return 1
     part '' '\.|^cli_|^consumer$' || return 1
-    part '^cli_' '' || return 1
+    part '^cli_' '^cli_fix_' || return 1
+    part '^cli_fix_' '' || return 1
     part '^consumer$' '' || return 1
     return 0
   fi
@@ -102,7 +104,8 @@ build_and_test() {
   build || return 2
   changed "${built[@]}"
   part '' '\.|^cli_|^consumer$' || return 1
-  part '^cli_' '' || return 1
+  part '^cli_' '^cli_fix_' || return 1
+  part '^cli_fix_' '' || return 1
 }
 build() { cmake --build "$build" --parallel "$jobs" "$@" >"$work/log" 2>&1; }
 # changed PROGRAM...: puts into names the tests that name one of the
