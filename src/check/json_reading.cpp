@@ -106,8 +106,9 @@ enum class Numbers { WithExponent, Every };
 //    "\ud8zz" and an escape cut off by the end as it would.
 //  - a number beyond a double's range, which the converter reads as an
 //    infinity. An exponent of kManyExponentDigits digits or more, not
-//    negative, reads as 0; an integer part too long, of kManyIntegerDigits
-//    digits or more, makes the number 1e0, its sign and first digit kept.
+//    negative, reads as its last digit, the bytes before that passed over
+//    in the text; an integer part too long, of kManyIntegerDigits digits or
+//    more, makes the number 1e0, its sign and first digit kept.
 //    Either way it is a number all the same, whose length the parser then
 //    gives by where it ends in the text.
 // The parser's own strings, escapes and values tell where each stands, so
@@ -150,8 +151,11 @@ class PatchStream {
   // byte after.
   [[gnu::always_inline]] Ch Take() {
     const char c = *at_++;
-    if (at_ == runEnd_ || (kWatched[static_cast<unsigned char>(c)] & watching_) != 0) {
-      took(c);
+    if ((kWatched[static_cast<unsigned char>(c)] & watching_) != 0) {
+      look(c);
+    }
+    if (at_ == runEnd_) {
+      endRun();
     }
     return c;
   }
@@ -245,17 +249,12 @@ class PatchStream {
   // instead of some of it, and of NUL bytes past its end.
   enum class Run { Text, Placed, PastEnd };
 
-  // Light, for the end of a run, and what is watched out of line: with
-  // both in one function, the 90,000 calls of each on 1 MB of 1e400 a line
-  // cost 74 instructions each, and the check 60.9 million, now 59.3.
-  [[gnu::noinline]] void took(char c) {
-    if ((kWatched[static_cast<unsigned char>(c)] & watching_) != 0) {
-      look(c);
-    }
-    if (at_ == runEnd_) {
-      startAt(run_ == Run::Placed ? resume_ : offset());
-    }
-  }
+  // The end of a run, and what is watched, each out of line and called
+  // from Take itself: with both in one function, the 90,000 calls of each
+  // on 1 MB of 1e400 a line cost 74 instructions each, and the check 60.9
+  // million, so 59.3; through a light function that called the other, 49.3
+  // once the exponents no longer ended a run; called apart, 47.6 (callgrind).
+  [[gnu::noinline]] void endRun() { startAt(run_ == Run::Placed ? resume_ : offset()); }
 
   [[gnu::noinline]] void look(char c) {
     const std::size_t at = offset() - 1;
@@ -379,12 +378,15 @@ class PatchStream {
     return bytes;
   }();
 
-  // The exponent whose letter, at `letter`, the parser has taken: one of
-  // kManyExponentDigits digits or more, not negative, reads as a single 0,
-  // its sign and digits passed over. The parser tells the number's length
-  // by where it ends in the text, so the bytes placed need not be as many:
-  // as many zeros, they cost the check of 1 MB of 1e400 a line 56.2
-  // million instructions, one 0 52.2 (callgrind).
+  // The exponent whose letter, at `letter`, the parser has taken from the
+  // text: one of kManyExponentDigits digits or more, not negative, reads as
+  // its last digit alone, its sign and other digits passed over, and a
+  // single digit is never beyond a double's range. The parser tells the
+  // number's length by where it ends in the text, so the bytes passed over
+  // count all the same. As many zeros placed, they cost the check of 1 MB
+  // of 1e400 a line 56.2 million instructions, one 0 placed 52.2, and its
+  // last digit, read in the text with no run of bytes placed to end, 49.3
+  // (callgrind).
   void checkExponent(std::size_t letter) {
     const std::size_t sign = letter + 1;
     const bool signed_ = sign < text_.size() && (text_[sign] == '+' || text_[sign] == '-');
@@ -394,7 +396,7 @@ class PatchStream {
       ++end;
     }
     if (mayBeTooBig(0, end - digits, signed_ && text_[sign] == '-')) {
-      placeFrom(sign, end, kOneE0.data() + 2, 1);
+      at_ = text_.data() + end - 1;
     }
   }
 
