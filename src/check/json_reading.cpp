@@ -256,6 +256,10 @@ class PatchStream {
   // once the exponents no longer ended a run; called apart, 47.6 (callgrind).
   [[gnu::noinline]] void endRun() { startAt(run_ == Run::Placed ? resume_ : offset()); }
 
+  // An exponent's letter is looked at here the most: with the escapes and
+  // the numbers' starts checked out of line, this function saves no
+  // registers for them, and the check of 1 MB of 1e400 a line took 46.1
+  // million instructions, not 47.6 (callgrind).
   [[gnu::noinline]] void look(char c) {
     const std::size_t at = offset() - 1;
     if (c == '\\' && watching_ == kInString) {
@@ -348,7 +352,7 @@ class PatchStream {
   // reads as an escaped backslash, each other as one byte. One at a time,
   // each cost two calls here and the check of 1 MB of \ud800 took 33.6
   // million instructions; so 15.1.
-  void placeLoneHalf(std::size_t escape) {
+  [[gnu::noinline]] void placeLoneHalf(std::size_t escape) {
     if (!decoding_ && isWholeLoneHalf(escape)) {
       std::size_t count = 1;
       while (count < kPassedOver.size() && isWholeLoneHalf(escape + 6 * count)) {
@@ -391,19 +395,21 @@ class PatchStream {
     const std::size_t sign = letter + 1;
     const bool signed_ = sign < text_.size() && (text_[sign] == '+' || text_[sign] == '-');
     const std::size_t digits = signed_ ? sign + 1 : sign;
-    std::size_t end = digits;
-    while (end < text_.size() && text_[end] >= '0' && text_[end] <= '9') {
+    const char* const textEnd = text_.data() + text_.size();
+    const char* end = text_.data() + digits;
+    while (end != textEnd && static_cast<unsigned char>(*end - '0') <= 9) {
       ++end;
     }
-    if (mayBeTooBig(0, end - digits, signed_ && text_[sign] == '-')) {
-      at_ = text_.data() + end - 1;
+    if (mayBeTooBig(0, static_cast<std::size_t>(end - text_.data()) - digits,
+                    signed_ && text_[sign] == '-')) {
+      at_ = end - 1;
     }
   }
 
   // The number that starts at `start`, whose first byte the parser has
   // taken: one that may lie beyond a double's range reads as 1e0, its sign
   // kept, or as its first digit and e0, the rest passed over.
-  void checkNumber(std::size_t start) {
+  [[gnu::noinline]] void checkNumber(std::size_t start) {
     const NumberShape shape = readNumber(text_, start);
     numbersChecked_ = std::max(shape.end, start + 1);
     if (!mayBeTooBig(shape.integerDigits, shape.exponentDigits, shape.exponentNegative)) {
