@@ -164,30 +164,40 @@ class PatchStream {
 
   // White space is never looked at, nor placed: passed over in one loop,
   // not a byte at a time through Peek and Take, the 540,000 bytes of it in
-  // 1 MB of 1e400 a line took 3.3 million instructions, not 9.5.
-  void skipWhiteSpace() {
+  // 1 MB of 1e400 a line took 3.3 million instructions, not 9.5. Inlined
+  // where the parser skips white space, the end of a run out of line: as a
+  // call, twice an element, the check of that patch took 43.8 million, now
+  // 42.3, and of 1 MB of three-byte lines 103.5, now 97.8 (callgrind).
+  [[gnu::always_inline]] void skipWhiteSpace() {
     const char* at = at_;
     while (at != runEnd_ && kWhiteSpace[static_cast<unsigned char>(*at)]) {
       ++at;
     }
     at_ = at;
     if (at_ == runEnd_) {
-      startAt(run_ == Run::Placed ? resume_ : offset());
+      endRun();
     }
   }
 
   // The parser begins a string's decoding just past its opening quote, and
   // a number's reading in place after its last byte.
   Ch* PutBegin() {
-    watch(kInString);
-    stringStart_ = offset();
-    key_.clear();
+    const std::size_t start = offset();
     // A string begins just past its opening quote; a number ends past no
-    // quote. The quote is tested first: the other tests on the end of each
-    // number cost the check of 1 MB of three-byte lines 10 instructions a
-    // line.
-    if (stringStart_ - 1 < text_.size() && text_[stringStart_ - 1] == '"' && !decoding_ &&
-        run_ == Run::Text) {
+    // quote, and then nothing changes here. The quote is tested first: the
+    // other tests on the end of each number cost the check of 1 MB of
+    // three-byte lines 10 instructions a line; and what is watched, set for
+    // a string and set back once the number was told, with the number's
+    // look by isNumberJsonReadersTake, 9 a line more, 111.8 million
+    // instructions, now 103.5, and on 1 MB of 1e400 a line 46.1, now 43.8
+    // (callgrind).
+    if (start - 1 >= text_.size() || text_[start - 1] != '"') {
+      return nullptr;
+    }
+    watch(kInString);
+    stringStart_ = start;
+    key_.clear();
+    if (!decoding_ && run_ == Run::Text) {
       passPlainBytes();
     }
     return nullptr;
@@ -204,8 +214,6 @@ class PatchStream {
     return decoding_ ? key_.size() : 1;
   }
 
-  // The parser read a number in place, which began no string.
-  void numberRead() { watch(outsideStrings_); }
   // Whether the next string is decoded: a key of the root object.
   void decodeNext(bool decode) { decoding_ = decode; }
   // The offset in the text of the byte read next.
@@ -440,7 +448,7 @@ class PatchStream {
 };
 
 // Found by the parser's unqualified call, and taken before its own template.
-void SkipWhitespace(PatchStream& stream) { stream.skipWhiteSpace(); }
+[[gnu::always_inline]] inline void SkipWhitespace(PatchStream& stream) { stream.skipWhiteSpace(); }
 
 // Collects the root object's members. The parser tells each value once it
 // has read it, with the stream just past it; where it began is worked out
@@ -453,8 +461,13 @@ class MemberCollector {
   bool Null() { return value(JsonKind::Null, 4); }
   bool Bool(bool isTrue) { return isTrue ? value(JsonKind::True, 4) : value(JsonKind::False, 5); }
   bool RawNumber(const char* /*text*/, rapidjson::SizeType length, bool /*copy*/) {
-    stream_.numberRead();
-    const std::string_view number = text_.substr(end() - length, length);
+    // Mostly a digit comes first, and the number is one that JSON readers
+    // take, which costs no further look (see PutBegin for what it saves).
+    const std::size_t start = end() - length;
+    if (text_[start] >= '0' && text_[start] <= '9') {
+      return value(JsonKind::Number, length);
+    }
+    const std::string_view number = text_.substr(start, length);
     // The parser also takes Inf, -Inf, -NaN and NaN.0, which Python's
     // reader refuses; the converter reads them all the same.
     if (!isNumberJsonReadersTake(number)) {
