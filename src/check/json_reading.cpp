@@ -15,6 +15,7 @@
 
 #include "base/text_encoding.h"
 #include "check/json_faults.h"
+#include "reading/byte_masks.h"
 
 namespace {
 
@@ -85,6 +86,25 @@ constexpr std::size_t kManyExponentDigits = 3;
 bool mayBeTooBig(std::size_t integerDigits, std::size_t exponentDigits, bool exponentNegative) {
   return integerDigits >= kManyIntegerDigits ||
          (exponentDigits >= kManyExponentDigits && !exponentNegative);
+}
+
+// Past the digits from `at`, before `end`. Mostly a few, as an exponent's,
+// which one mask of sixteen bytes finds: passed a byte at a time, the three
+// of each exponent of 1 MB of 1e400 a line cost the check 24 instructions,
+// and it took 42.3 million, now 41.0 (callgrind).
+const char* digitsEnd(const char* at, const char* end) {
+  constexpr std::ptrdiff_t kMaskBytes = 16;
+  if (end - at >= kMaskBytes) {
+    const std::uint32_t nonDigits = ~digitMask(at) & 0xFFFFU;
+    if (nonDigits != 0) {
+      return at + __builtin_ctz(nonDigits);
+    }
+    at += kMaskBytes;
+  }
+  while (at != end && static_cast<unsigned char>(*at - '0') <= 9) {
+    ++at;
+  }
+  return at;
 }
 
 // Which numbers the stream looks at: those with an exponent, or every one.
@@ -403,11 +423,7 @@ class PatchStream {
     const std::size_t sign = letter + 1;
     const bool signed_ = sign < text_.size() && (text_[sign] == '+' || text_[sign] == '-');
     const std::size_t digits = signed_ ? sign + 1 : sign;
-    const char* const textEnd = text_.data() + text_.size();
-    const char* end = text_.data() + digits;
-    while (end != textEnd && static_cast<unsigned char>(*end - '0') <= 9) {
-      ++end;
-    }
+    const char* const end = digitsEnd(text_.data() + digits, text_.data() + text_.size());
     if (mayBeTooBig(0, static_cast<std::size_t>(end - text_.data()) - digits,
                     signed_ && text_[sign] == '-')) {
       at_ = end - 1;
