@@ -289,6 +289,12 @@ class PatchStream {
   // registers for them, and the check of 1 MB of 1e400 a line took 46.1
   // million instructions, not 47.6 (callgrind).
   [[gnu::noinline]] void look(char c) {
+    const auto watched =
+        static_cast<unsigned char>(kWatched[static_cast<unsigned char>(c)] & watching_);
+    if ((watched & kExponents) != 0) {
+      checkExponent();
+      return;
+    }
     const std::size_t at = offset() - 1;
     if (c == '\\' && watching_ == kInString) {
       // The backslash that a backslash escapes starts no escape.
@@ -296,10 +302,7 @@ class PatchStream {
         escapedAt_ = at + 1;
         placeLoneHalf(at);
       }
-    } else if ((kWatched[static_cast<unsigned char>(c)] & watching_ & kExponents) != 0) {
-      checkExponent(at);
-    } else if ((kWatched[static_cast<unsigned char>(c)] & watching_ & kNumberStarts) != 0 &&
-               at >= numbersChecked_) {
+    } else if ((watched & kNumberStarts) != 0 && at >= numbersChecked_) {
       checkNumber(at);
     }
   }
@@ -410,24 +413,39 @@ class PatchStream {
     return bytes;
   }();
 
-  // The exponent whose letter, at `letter`, the parser has taken from the
-  // text: one of kManyExponentDigits digits or more, not negative, reads as
-  // its last digit alone, its sign and other digits passed over, and a
-  // single digit is never beyond a double's range. The parser tells the
-  // number's length by where it ends in the text, so the bytes passed over
-  // count all the same. As many zeros placed, they cost the check of 1 MB
-  // of 1e400 a line 56.2 million instructions, one 0 placed 52.2, and its
-  // last digit, read in the text with no run of bytes placed to end, 49.3
-  // (callgrind).
-  void checkExponent(std::size_t letter) {
-    const std::size_t sign = letter + 1;
-    const bool signed_ = sign < text_.size() && (text_[sign] == '+' || text_[sign] == '-');
-    const std::size_t digits = signed_ ? sign + 1 : sign;
-    const char* const end = digitsEnd(text_.data() + digits, text_.data() + text_.size());
-    if (mayBeTooBig(0, static_cast<std::size_t>(end - text_.data()) - digits,
-                    signed_ && text_[sign] == '-')) {
-      at_ = end - 1;
+  // The exponent whose letter the parser has just taken from the text:
+  // one of kManyExponentDigits digits or more, not negative, reads as its
+  // last digit alone, its sign and other digits passed over, and a single
+  // digit is never beyond a double's range; a digit stands before the
+  // letter of every exponent. The parser tells the number's length by where
+  // it ends in the text, so the bytes passed over count all the same. As
+  // many zeros placed, they cost the check of 1 MB of 1e400 a line 56.2
+  // million instructions, one 0 placed 52.2, and its last digit, read in
+  // the text with no run of bytes placed to end, 49.3. The letter
+  // is only ever looked at in the text, from which the parser reads on
+  // past it: worked out from there, not from the letter's offset, the
+  // exponents cost the check, after the other changes here, 40.1 million,
+  // not 40.6; the look at the byte before the letter, which true and false
+  // need, 0.9 million more (callgrind).
+  void checkExponent() {
+    const char* const textEnd = text_.data() + text_.size();
+    const char* digits = at_;
+    const bool negative = digits != textEnd && *digits == '-';
+    if (digits != textEnd && (*digits == '+' || *digits == '-')) {
+      ++digits;
     }
+    const char* const end = digitsEnd(digits, textEnd);
+    if (!mayBeTooBig(0, static_cast<std::size_t>(end - digits), negative)) {
+      return;
+    }
+    // The last letter of true or false, which digits follow, is no
+    // exponent's: there a 0 placed, where the first digit stands, keeps the
+    // offset at which the parser then stops.
+    if (at_ - text_.data() < 2 || static_cast<unsigned char>(at_[-2] - '0') > 9) {
+      placeFrom(offset(), static_cast<std::size_t>(end - text_.data()), kOneE0.data() + 2, 1);
+      return;
+    }
+    at_ = end - 1;
   }
 
   // The number that starts at `start`, whose first byte the parser has
