@@ -64,6 +64,10 @@ TEST(JsonReading, RefusesWhatIsNotJsonWithTheOffsetOfTheFault) {
       {"{\"a\": 1} x", 9},
       {"{\"a\": \"\xFF\"}", 7},
       {"{\"a\": 1e400, \"b\": tru}", 21},
+      // The last letter of true or false is no exponent's, however many
+      // digits follow it: the fault is at the first.
+      {"{\"a\": true400}", 10},
+      {"{\"a\": [false+1234]}", 12},
       {"{\"a\": \"\\ud800\", \"b\": tru}", 24},
       {std::string("{\"a\": 1}\0", 9), 8},
       {std::string("{\"a\": \"\0\"}", 10), 7},
