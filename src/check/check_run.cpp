@@ -468,7 +468,7 @@ bool fixAndReport(const char* argument, std::string_view text, const struct stat
   Layout layout;
   layout.verdict = LayoutVerdict::AlreadyLaidOut;
   if (before.mendedByLayout) {
-    layout = layOutPatch(text);
+    layout = layOutPatch(text, before.json);
   }
   const bool laidOut = layout.verdict == LayoutVerdict::LaidOut;
   const char* const unwritten = putLaidOut(argument, text, layout, read, options);
