@@ -59,6 +59,10 @@ class GatheredOutput {
     return at;
   }
 
+  // Gives back the last `unused` bytes of what take() gave: room taken for
+  // the most that a piece can need, of which it used less.
+  [[gnu::always_inline]] void giveBack(std::size_t unused) { used_ -= unused; }
+
   void flush() {
     if (used_ != 0) {
       std::fwrite(block_.get(), 1, used_, stream_);

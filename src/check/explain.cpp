@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "output/table_writer.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
+#include "reading/byte_masks.h"
 #include "reading/line_scan.h"
 
 namespace {
@@ -24,47 +26,68 @@ namespace {
 // Enough of a line to recognise it; the rest is marked as left out.
 constexpr std::size_t kShownChars = 100;
 
+// The listing is written through a cursor: each function below takes the
+// place to write at and gives back the place past what it wrote, into room
+// taken at once for the most that a piece can need, the head of a line or
+// its explanation. Put piece by piece, each testing the room and moving the
+// block's end, some ten pieces a line, the listing of 1 MB of 1e400 a line
+// took 1.60 ms, through the cursor 1.22 (the median of 300 runs in one
+// process, on one core).
+[[gnu::always_inline]] inline char* put(char* to, std::string_view piece) {
+  std::memcpy(to, piece.data(), piece.size());
+  return to + piece.size();
+}
+[[gnu::always_inline]] inline char* put(char* to, char c) {
+  *to = c;
+  return to + 1;
+}
+// At most kMostDigits digits. A line's number counted up in place, digit by
+// digit, took as long as this: 1.03 ms of that listing against 1.05.
+constexpr std::size_t kMostDigits = 20;
+char* putNumber(char* to, std::size_t number) {
+  return std::to_chars(to, to + kMostDigits, number).ptr;
+}
+// A piece followed by kPadding readable bytes, into room with as many
+// past it, in blocks of that size: copied by memcpy as one piece of its
+// size, the path before each line made that listing take 1.10 ms, not 1.03.
+constexpr std::size_t kPadding = 16;
+[[gnu::always_inline]] inline char* putPadded(char* to, std::string_view piece) {
+  for (std::size_t at = 0; at < piece.size(); at += kPadding) {
+    std::memcpy(to + at, piece.data() + at, kPadding);
+  }
+  return to + piece.size();
+}
+// A byte as \xHH.
+char* putHex(char* to, unsigned char byte) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  to[0] = '\\';
+  to[1] = 'x';
+  to[2] = kDigits[byte >> 4U];
+  to[3] = kDigits[byte & 0xFU];
+  return to + 4;
+}
+
 // The listing, gathered in a block and written a block at a time: a stream
 // call for each of its pieces, some ten a line, was two thirds of the 166
 // million instructions of the listing of 90,000 lines of numbers
 // (callgrind), and the check with it took 11 times the converter's time.
-// Appended to a std::string instead, the pieces still cost 50 million.
 class Listing {
  public:
   explicit Listing(std::FILE* out) : gathered_(out, kBlock) {}
 
-  [[gnu::always_inline]] Listing& put(std::string_view piece) {
-    gathered_.put(piece);
-    return *this;
-  }
-  [[gnu::always_inline]] Listing& put(char c) {
-    gathered_.put(c);
-    return *this;
-  }
-  Listing& put(std::size_t number) {
-    gathered_.put(number);
-    return *this;
-  }
-  // A byte as \xHH.
-  Listing& putHex(unsigned char byte) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    const std::array<char, 4> hex = {'\\', 'x', kDigits[byte >> 4U], kDigits[byte & 0xFU]};
-    return put(std::string_view(hex.data(), hex.size()));
-  }
-  // The line that writeRowLine writes for the table, in the same format.
-  Listing& putRowLine(const MappingRow& row, int value, const char* mark) {
-    char buffer[256];  // NOLINT(modernize-avoid-c-arrays): snprintf's buffer
-    const int length =
-        std::snprintf(buffer, sizeof buffer, "  0x%02X 0d%-3d              ; %.*s%s\n", row.code,
-                      value, static_cast<int>(row.comment.size()), row.comment.data(), mark);
-    if (length >= 0 && static_cast<std::size_t>(length) < sizeof buffer) {
-      return put(std::string_view(buffer, static_cast<std::size_t>(length)));
+  // Writes a piece of at most `most` bytes by `write`, which is given the
+  // place to write at and gives back the place past the piece: in the
+  // block where it fits, else in room of its own.
+  template <typename Write>
+  [[gnu::always_inline]] void write(std::size_t most, Write&& write) {
+    if (char* const at = gathered_.take(most)) {
+      gathered_.giveBack(most - static_cast<std::size_t>(write(at) - at));
+      return;
     }
-    gathered_.flush();
-    writeRowLine(gathered_.stream(), row, value, mark);
-    return *this;
+    std::string room(most, '\0');
+    const char* const end = write(room.data());
+    gathered_.put(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())));
   }
-  void endLine() { put('\n'); }
   void flush() { gathered_.flush(); }
 
  private:
@@ -75,26 +98,59 @@ class Listing {
 // A key as "%s" wrote it: to its first NUL byte, if it holds one.
 std::string_view cString(std::string_view key) { return key.substr(0, key.find('\0')); }
 
-// The line as it stands, control bytes written as \xHH so that the listing
-// stays one line per line.
-void putLineText(Listing& out, std::string_view line) {
-  const std::string_view shown = line.substr(0, kShownChars);
-  // By std::find_if, which libstdc++ unrolls: a loop of its own took 2.8
-  // million instructions more on the listing of 1 MB of 1e400 a line.
-  const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; };
-  const char* run = shown.data();
-  const char* const end = run + shown.size();
-  for (const char* control = std::find_if(run, end, isControl); control != end;
-       control = std::find_if(run, end, isControl)) {
-    out.put(std::string_view(run, static_cast<std::size_t>(control - run)))
-        .putHex(static_cast<unsigned char>(*control));
-    run = control + 1;
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; }
+
+// The most that a line's head takes: "PATH:", the line's number, ": ", the
+// bytes shown, each as \xHH at most, "...", and the newline and indent.
+constexpr std::string_view kIndent = "\n    ";
+std::size_t mostHead(std::size_t prefix) {
+  return prefix + kMostDigits + 2 + 4 * kShownChars + 3 + kIndent.size();
+}
+
+// What putLineHead wrote, and where the line ends: at its newline, or the
+// end of the text.
+struct LineHead {
+  char* to;
+  std::size_t end;
+};
+
+// "PATH:NUMBER: ", where `prefix` is "PATH:", the line from `start` as it
+// stands, control bytes written as \xHH so that the listing stays one line
+// per line, and the indent of the explanation on the next. The line is
+// copied eight bytes at a time up to its first byte below ' ', which ends
+// it as a newline or is written on its own, so that its end is found as it
+// is copied: looked for first by memchr, its bytes then searched for a
+// control byte and copied, that listing took 1.22 ms, now 1.10.
+LineHead putLineHead(char* to, std::string_view prefix, std::size_t number, std::string_view text,
+                     std::size_t start) {
+  to = put(putNumber(putPadded(to, prefix), number), ": ");
+  const std::size_t shownEnd = std::min(text.size(), start + kShownChars);
+  std::size_t at = start;
+  while (at < shownEnd) {
+    if (at + 8 <= text.size()) {
+      const std::uint64_t low = byte_masks::inRange(load8(text.data() + at), 0, 0x1F);
+      const std::size_t plain = std::min<std::size_t>(
+          low == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(low)) >> 3U, shownEnd - at);
+      std::memcpy(to, text.data() + at, 8);  // the room holds what lies past the plain bytes
+      to += plain;
+      at += plain;
+      if (plain == 8 || at == shownEnd) {
+        continue;
+      }
+    }
+    const char c = text[at];
+    if (c == '\n') {
+      break;
+    }
+    to = isControl(c) ? putHex(to, static_cast<unsigned char>(c)) : put(to, c);
+    ++at;
   }
-  out.put(std::string_view(run, static_cast<std::size_t>(end - run)));
-  if (shown.size() < line.size()) {
-    out.put("...");
+  std::size_t end = at;
+  if (at == shownEnd && at < text.size() && text[at] != '\n') {
+    end = std::min(text.find('\n', at), text.size());
+    to = put(to, "...");
   }
-  out.endLine();
+  return {put(to, kIndent), end};
 }
 
 // The members are in file order, so a search halves them: a search of
@@ -108,94 +164,104 @@ std::optional<JsonMember> memberAt(const PatchCheck& check, std::size_t offset) 
   return members[found];
 }
 
-void explainNoPair(Listing& out, std::string_view text, const PatchCheck& check,
-                   const ConverterLine& line) {
+// The longest comment of a table line.
+constexpr std::size_t kLongestComment = [] {
+  std::size_t longest = 0;
+  for (const MappingRow& row : mappings) {
+    longest = std::max(longest, row.comment.size());
+  }
+  return longest;
+}();
+
+// The most that an explanation takes beyond its key: its longest words, a
+// number of either kind, and a table line with its comment.
+constexpr std::size_t kMostExplanation = 256 + kLongestComment;
+
+// The line that writeRowLine writes for the table, in the same format;
+// `room` holds it.
+char* putRowLine(char* to, std::size_t room, const MappingRow& row, int value) {
+  const int length = std::snprintf(to, room, "  0x%02X 0d%-3d              ; %.*s\n", row.code,
+                                   value, static_cast<int>(row.comment.size()), row.comment.data());
+  return to + std::min(static_cast<std::size_t>(std::max(length, 0)), room - 1);
+}
+
+// A window that gives no pair: why not. `member` is the member whose key
+// starts the window, if one does.
+char* explainNoPair(char* to, std::string_view text, const ConverterLine& line,
+                    const std::optional<JsonMember>& member) {
   const char first = line.offset < text.size() ? text[line.offset] : '\n';
   if (first == '\n' || line.offset == text.size()) {
-    out.put("nothing but white space").endLine();
-    return;
+    return put(to, "nothing but white space\n");
   }
   if (first != '"') {
     const auto byte = static_cast<unsigned char>(first);
     if (byte < 0x20 || byte >= 0x7F) {
-      out.put("no pair: the line starts with the byte ").putHex(byte).put(", not with a quote");
-    } else {
-      out.put("no pair: the line starts with '").put(first).put("', not with a quote");
+      return put(putHex(put(to, "no pair: the line starts with the byte "), byte),
+                 ", not with a quote\n");
     }
-    out.endLine();
-    return;
+    return put(put(put(to, "no pair: the line starts with '"), first), "', not with a quote\n");
   }
-  if (const std::optional<JsonMember> member = memberAt(check, line.offset)) {
-    if (member->kind != JsonKind::Number) {
-      out.put("no pair: ")
-          .put(member->rawKey)
-          .put(" is ")
-          .put(describeKind(member->kind))
-          .put(", not a number")
-          .endLine();
-      return;
-    }
+  if (member && member->kind != JsonKind::Number) {
+    return put(
+        put(put(put(put(to, "no pair: "), member->rawKey), " is "), describeKind(member->kind)),
+        ", not a number\n");
   }
-  out.put("no pair: no key, colon and number from the line's start").endLine();
+  return put(to, "no pair: no key, colon and number from the line's start\n");
 }
 
 // The offset of the last line that sets each row: the converter keeps its
 // number.
 using LastLines = std::array<std::size_t, kMappingCount>;
 
-void explainLine(Listing& out, std::string_view text, const PatchCheck& check,
-                 const LineIndex& lines, const LastLines& lastLines, const ConverterLine& line) {
-  switch (line.meaning) {
-    case LineMeaning::NoPair:
-      explainNoPair(out, text, check, line);
-      return;
-    case LineMeaning::Ignored:
-      out.put(cString(line.keyIn(text))).put(' ').put(formatNumber(line.number));
-      out.put(": passed over, the device has no such parameter").endLine();
-      return;
-    case LineMeaning::Unknown:
-      out.put(cString(line.keyIn(text))).put(' ').put(formatNumber(line.number));
-      out.put(": unknown field, so the converter refuses the patch").endLine();
-      return;
-    case LineMeaning::Known: {
-      out.put(cString(line.keyIn(text))).put(' ').put(formatNumber(line.number));
-      if (const std::size_t last = lastLines[line.row]; last != line.offset) {
-        out.put(": replaced by line ").put(lines.lineOf(last)).endLine();
-        return;
-      }
-      const MappingRow& row = mappings[line.row];
-      out.put(" gives").putRowLine(row, scaleValue(row.kind, row.low, row.high, line.number), "");
-      return;
-    }
-  }
+// A pair's key and number, as the converter read them.
+char* putPair(char* to, std::string_view text, const ConverterLine& line) {
+  return put(put(put(to, cString(line.keyIn(text))), ' '), formatNumber(line.number));
 }
 
-// A line's number in decimal, counted up in place from 1: std::to_chars
-// for each line of the listing cost 6.3 million instructions more of the
-// 97 million of the check of 1 MB of 1e400 a line with its listing.
-class LineNumberText {
- public:
-  LineNumberText() { digits_.back() = '1'; }
-
-  [[nodiscard]] std::string_view text() const {
-    return {digits_.data() + first_, digits_.size() - first_};
+// A known pair, which `room` holds: the table line it gives, or the line
+// that replaces it.
+char* explainKnown(char* to, std::size_t room, std::string_view text, const LineIndex& lines,
+                   const LastLines& lastLines, const ConverterLine& line) {
+  char* const at = to;
+  to = putPair(to, text, line);
+  if (const std::size_t last = lastLines[line.row]; last != line.offset) {
+    return put(putNumber(put(to, ": replaced by line "), lines.lineOf(last)), '\n');
   }
+  const MappingRow& row = mappings[line.row];
+  to = put(to, " gives");
+  return putRowLine(to, room - static_cast<std::size_t>(to - at), row,
+                    scaleValue(row.kind, row.low, row.high, line.number));
+}
 
-  void countOne() {
-    for (std::size_t at = digits_.size(); at-- > first_;) {
-      if (digits_[at] != '9') {
-        ++digits_[at];
-        return;
-      }
-      digits_[at] = '0';
+// What the converter makes of a window.
+void explainLine(Listing& out, std::string_view text, const PatchCheck& check,
+                 const LineIndex& lines, const LastLines& lastLines, const ConverterLine& line) {
+  const std::size_t most = kMostExplanation + line.keySize;
+  switch (line.meaning) {
+    case LineMeaning::NoPair: {
+      const bool quoted = line.offset < text.size() && text[line.offset] == '"';
+      const std::optional<JsonMember> member = quoted ? memberAt(check, line.offset) : std::nullopt;
+      out.write(kMostExplanation + (member ? member->rawKey.size() : 0),
+                [&](char* to) { return explainNoPair(to, text, line, member); });
+      return;
     }
-    digits_[--first_] = '1';
+    case LineMeaning::Ignored:
+      out.write(most, [&](char* to) {
+        return put(putPair(to, text, line), ": passed over, the device has no such parameter\n");
+      });
+      return;
+    case LineMeaning::Unknown:
+      out.write(most, [&](char* to) {
+        return put(putPair(to, text, line),
+                   ": unknown field, so the converter refuses the patch\n");
+      });
+      return;
+    case LineMeaning::Known:
+      out.write(most,
+                [&](char* to) { return explainKnown(to, most, text, lines, lastLines, line); });
+      return;
   }
-
- private:
-  std::array<char, 24> digits_{};  // more than the digits of any std::size_t
-  std::size_t first_ = digits_.size() - 1;
-};
+}
 
 // The converter's windows, line by line in file order.
 class WindowsInTurn {
@@ -267,18 +333,25 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
   Listing listing(out);
   WindowsInTurn windows(text, check.converter);
   const std::size_t lineCount = shownLineCount(lines, text);
+  // "PATH:", and its padding.
+  std::string padded = std::string(path) + ':';
+  const std::size_t prefixSize = padded.size();
+  padded.append(kPadding, '\0');
+  const std::string_view prefix(padded.data(), prefixSize);
   std::size_t start = 0;
-  LineNumberText numberText;
-  for (std::size_t number = 1; number <= lineCount; ++number, numberText.countOne()) {
+  for (std::size_t number = 1; number <= lineCount; ++number) {
     // The lines one after another, each from past the last one's newline.
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    listing.put(path).put(':').put(numberText.text()).put(": ");
-    putLineText(listing, text.substr(start, end - start));
-    listing.put("    ");
+    std::size_t end = 0;
+    listing.write(mostHead(prefix.size()), [&](char* to) {
+      const LineHead head = putLineHead(to, prefix, number, text, start);
+      end = head.end;
+      return head.to;
+    });
     if (const std::optional<ConverterLine> window = windows.on(number, start, end)) {
       explainLine(listing, text, check, lines, lastLines, *window);
     } else {
-      listing.put("nothing but white space").endLine();
+      listing.write(kMostExplanation,
+                    [](char* to) { return put(to, "nothing but white space\n"); });
     }
     start = end + 1;
   }

@@ -912,6 +912,12 @@ class Checker {
 
 std::size_t windowStart(std::string_view text, std::size_t lineStart) {
   std::size_t at = lineStart;
+  // Mostly spaces, which the first loop passes at a few instructions each:
+  // the second alone cost the listing of 1 MB of 1e400 a line, indented by
+  // four spaces, 5.5 million instructions.
+  while (at < text.size() && text[at] == ' ') {
+    ++at;
+  }
   while (at < text.size() && text[at] != '\n' && isScanSpace(text[at])) {
     ++at;
   }

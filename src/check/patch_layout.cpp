@@ -144,24 +144,11 @@ bool layoutCanMend(const JsonReading& reading) {
                      [](const JsonMember& member) { return layoutCanMend(member); });
 }
 
-Layout layOutPatch(std::string_view patch) {
+namespace {
+
+// Lays out `text`, the patch `patch` as UTF-8, from its JSON reading.
+Layout layOutText(std::string_view patch, std::string_view text, const JsonReading& reading) {
   Layout layout;
-  std::string decoded;
-  std::string_view text = patch;
-  const TextEncoding encoding = encodingOf(patch);
-  switch (encoding) {
-    case TextEncoding::Utf8:
-      break;
-    case TextEncoding::Utf16LittleEndian:
-    case TextEncoding::Utf16BigEndian:
-      if (!fromUtf16(patch, encoding == TextEncoding::Utf16BigEndian, decoded)) {
-        layout.verdict = LayoutVerdict::BadUtf16;
-        return layout;
-      }
-      text = decoded;
-      break;
-  }
-  const JsonReading reading = readJson(text);
   if (!reading.parsed || !reading.error.empty()) {
     layout.verdict = LayoutVerdict::NotJson;
     return layout;
@@ -177,3 +164,26 @@ Layout layOutPatch(std::string_view patch) {
   }
   return layout;
 }
+
+}  // namespace
+
+Layout layOutPatch(std::string_view patch, const JsonReading& reading) {
+  const TextEncoding encoding = encodingOf(patch);
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      return layOutText(patch, patch, reading);
+    case TextEncoding::Utf16LittleEndian:
+    case TextEncoding::Utf16BigEndian: {
+      std::string decoded;
+      if (!fromUtf16(patch, encoding == TextEncoding::Utf16BigEndian, decoded)) {
+        Layout layout;
+        layout.verdict = LayoutVerdict::BadUtf16;
+        return layout;
+      }
+      return layOutText(patch, decoded, readJson(decoded));
+    }
+  }
+  return {};
+}
+
+Layout layOutPatch(std::string_view patch) { return layOutPatch(patch, readJson(patch)); }

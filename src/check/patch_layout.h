@@ -28,6 +28,10 @@ struct Layout {
 // its first character), which comes out as UTF-8.
 Layout layOutPatch(std::string_view patch);
 
+// The same, where `reading` is readJson(patch), as the check of the patch
+// read it: a UTF-8 patch is laid out from it, so that it is read once.
+Layout layOutPatch(std::string_view patch, const JsonReading& reading);
+
 // Whether the layout can put `member`, of a root object read as JSON,
 // where the converter reads it as JSON does: not a number, or one under a
 // key that is not empty and holds no escaped quote and, for a parameter,
