@@ -207,10 +207,22 @@ std::size_t LineIndex::lineOf(std::size_t offset) const {
 std::size_t LineIndex::columnOf(std::size_t offset) const {
   const std::size_t start = starts_[lineOf(offset) - 1];
   const std::size_t checkpoint = offset / kCheckpoint * kCheckpoint;
-  if (checkpoint > start) {
-    return widthAfter(checkpoint, offset, checkpointWidth(checkpoint / kCheckpoint)) + 1;
+  // A width is the sum of its bytes', a tab's by the width before it, so it
+  // may be counted on from any offset. From the checkpoint each time, the
+  // columns of the 83,000 reports on the one line of 1 MB of minified
+  // members took 654 million of the check's 1.2 billion instructions.
+  std::size_t width = 0;
+  if (start == lastLineStart_ && lastOffset_ <= offset && lastOffset_ >= checkpoint) {
+    width = widthAfter(lastOffset_, offset, lastWidth_);
+  } else if (checkpoint > start) {
+    width = widthAfter(checkpoint, offset, checkpointWidth(checkpoint / kCheckpoint));
+  } else {
+    width = widthAfter(start, offset, 0);
   }
-  return widthAfter(start, offset, 0) + 1;
+  lastLineStart_ = start;
+  lastOffset_ = offset;
+  lastWidth_ = width;
+  return width + 1;
 }
 
 std::size_t shownLineCount(const LineIndex& lines, std::string_view text) {

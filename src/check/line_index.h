@@ -160,6 +160,12 @@ class LineIndex {
   mutable std::vector<std::size_t> checkpoints_;
   // The line, from 0, of every kCheckpoint-th byte of the text.
   std::vector<std::size_t> blockLines_;
+  // The column asked for last, from 0, at its offset, and the start of its
+  // line: the reports ask in file order, and a column further on the same
+  // line is counted on from there.
+  mutable std::size_t lastOffset_ = 0;
+  mutable std::size_t lastWidth_ = 0;
+  mutable std::size_t lastLineStart_ = static_cast<std::size_t>(-1);
 };
 
 // The lines that `text` shows, as `lines` indexes it: a final newline ends

@@ -213,6 +213,28 @@ TEST(LineIndex, CountsColumnsFarIntoALongLine) {
   EXPECT_EQ(lines.columnOf(text.size() - 1), 2U);
 }
 
+TEST(LineIndex, CountsOnFromTheColumnAskedLast) {
+  // Asked in file order, as the reports ask, along one line of 700 "xxx\t"
+  // past several widths kept, then once more at every 500th byte after a
+  // look back at the line's start, as a note that points back makes the
+  // reports do; on the next line, from its own start.
+  std::string text = "\n";
+  for (int i = 0; i < 700; ++i) {
+    text += "xxx\t";
+  }
+  text += "\nab";
+  const LineIndex lines(text);
+  const auto column = [](std::size_t byte) { return byte / 4 * 8 + byte % 4 + 1; };
+  for (std::size_t byte = 0; byte < 700 * 4; ++byte) {
+    ASSERT_EQ(lines.columnOf(1 + byte), column(byte)) << "at byte " << byte;
+  }
+  for (std::size_t byte = 0; byte < 700 * 4; byte += 500) {
+    ASSERT_EQ(lines.columnOf(1), 1U);
+    ASSERT_EQ(lines.columnOf(1 + byte), column(byte)) << "at byte " << byte;
+  }
+  EXPECT_EQ(lines.columnOf(text.size() - 1), 2U);
+}
+
 // Doubles in their order, as whole numbers one apart from each neighbour:
 // the bisection below halves the doubles between two numbers, not the
 // distance.
