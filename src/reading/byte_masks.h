@@ -56,6 +56,10 @@ inline std::uint32_t newlineMask(const char* at) {
   return maskByWords(at, [](std::uint64_t word) { return inRange(word, '\n', '\n'); });
 }
 
+inline std::uint32_t controlMask(const char* at) {
+  return maskByWords(at, [](std::uint64_t word) { return inRange(word, 0, 0x1F); });
+}
+
 }  // namespace by_words
 
 #if defined(__SSE2__)
@@ -86,6 +90,11 @@ inline std::uint32_t newlineMask(const char* at) {
   return maskOf(_mm_cmpeq_epi8(load16(at), _mm_set1_epi8('\n')));
 }
 
+inline std::uint32_t controlMask(const char* at) {
+  const __m128i bytes = load16(at);
+  return maskOf(_mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
+}
+
 }  // namespace by_sse2
 #endif
 
@@ -93,10 +102,12 @@ inline std::uint32_t newlineMask(const char* at) {
 
 // The way this processor takes.
 #if defined(__SSE2__)
+using byte_masks::by_sse2::controlMask;
 using byte_masks::by_sse2::digitMask;
 using byte_masks::by_sse2::newlineMask;
 using byte_masks::by_sse2::quoteOrControlMask;
 #else
+using byte_masks::by_words::controlMask;
 using byte_masks::by_words::digitMask;
 using byte_masks::by_words::newlineMask;
 using byte_masks::by_words::quoteOrControlMask;

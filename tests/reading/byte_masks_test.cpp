@@ -17,6 +17,7 @@ using Bytes = std::array<char, 16>;
 bool isDigitByte(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isQuoteOrControlByte(unsigned char c) { return c == '"' || c < 0x20; }
 bool isNewlineByte(unsigned char c) { return c == '\n'; }
+bool isControlByte(unsigned char c) { return c < 0x20; }
 
 template <typename Test>
 std::uint32_t maskByBytes(const Bytes& bytes, Test test) {
@@ -33,17 +34,21 @@ void expectMasksOf(const Bytes& bytes) {
   const std::uint32_t digits = maskByBytes(bytes, isDigitByte);
   const std::uint32_t ends = maskByBytes(bytes, isQuoteOrControlByte);
   const std::uint32_t newlines = maskByBytes(bytes, isNewlineByte);
+  const std::uint32_t controls = maskByBytes(bytes, isControlByte);
   EXPECT_EQ(byte_masks::by_words::digitMask(bytes.data()), digits);
   EXPECT_EQ(byte_masks::by_words::quoteOrControlMask(bytes.data()), ends);
   EXPECT_EQ(byte_masks::by_words::newlineMask(bytes.data()), newlines);
+  EXPECT_EQ(byte_masks::by_words::controlMask(bytes.data()), controls);
 #if defined(__SSE2__)
   EXPECT_EQ(byte_masks::by_sse2::digitMask(bytes.data()), digits);
   EXPECT_EQ(byte_masks::by_sse2::quoteOrControlMask(bytes.data()), ends);
   EXPECT_EQ(byte_masks::by_sse2::newlineMask(bytes.data()), newlines);
+  EXPECT_EQ(byte_masks::by_sse2::controlMask(bytes.data()), controls);
 #endif
   EXPECT_EQ(digitMask(bytes.data()), digits);
   EXPECT_EQ(quoteOrControlMask(bytes.data()), ends);
   EXPECT_EQ(newlineMask(bytes.data()), newlines);
+  EXPECT_EQ(controlMask(bytes.data()), controls);
 }
 
 TEST(ByteMasks, TellEveryByteAtEveryPosition) {
