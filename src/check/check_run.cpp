@@ -238,11 +238,10 @@ bool isAssemblerLabel(std::string_view label) {
 // 0.1 ms of 2.8 (hyperfine, pinned to two cores). A kernel older than 5.14
 // refuses, and the pages are faulted as before.
 void prefault(char* at, std::size_t size) {
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(at) + page - 1) & ~(page - 1);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(at) + size) & ~(page - 1);
-  if (end > first) {
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(at) % page) % page;
+  if (size >= skip + page) {
+    madvise(at + skip, (size - skip) / page * page, MADV_POPULATE_WRITE);
   }
 }
 

@@ -225,10 +225,10 @@ TEST(LineIndex, CountsOnFromTheColumnAskedLast) {
   text += "\nab";
   const LineIndex lines(text);
   const auto column = [](std::size_t byte) { return byte / 4 * 8 + byte % 4 + 1; };
-  for (std::size_t byte = 0; byte < 700 * 4; ++byte) {
+  for (std::size_t byte = 0; byte < std::size_t{700} * 4; ++byte) {
     ASSERT_EQ(lines.columnOf(1 + byte), column(byte)) << "at byte " << byte;
   }
-  for (std::size_t byte = 0; byte < 700 * 4; byte += 500) {
+  for (std::size_t byte = 0; byte < std::size_t{700} * 4; byte += 500) {
     ASSERT_EQ(lines.columnOf(1), 1U);
     ASSERT_EQ(lines.columnOf(1 + byte), column(byte)) << "at byte " << byte;
   }
