@@ -181,11 +181,10 @@ constexpr std::size_t kLongestComment = [] {
 // number of either kind, and a table line with its comment.
 constexpr std::size_t kMostExplanation = 256 + kLongestComment;
 
-// The line that writeRowLine writes for the table, in the same format;
-// `room` holds it.
+// The line that writeRowLine writes for the table; `room` holds it.
 char* putRowLine(char* to, std::size_t room, const MappingRow& row, int value) {
-  const int length = std::snprintf(to, room, "  0x%02X 0d%-3d              ; %.*s\n", row.code,
-                                   value, static_cast<int>(row.comment.size()), row.comment.data());
+  const int length = std::snprintf(to, room, kRowLineFormat, row.code, value,
+                                   static_cast<int>(row.comment.size()), row.comment.data(), "");
   return to + std::min(static_cast<std::size_t>(std::max(length, 0)), room - 1);
 }
 

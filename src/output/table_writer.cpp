@@ -1,8 +1,8 @@
 #include "output/table_writer.h"
 
 void writeRowLine(std::FILE* out, const MappingRow& row, int value, const char* mark) {
-  std::fprintf(out, "  0x%02X 0d%-3d              ; %.*s%s\n", row.code, value,
-               static_cast<int>(row.comment.size()), row.comment.data(), mark);
+  std::fprintf(out, kRowLineFormat, row.code, value, static_cast<int>(row.comment.size()),
+               row.comment.data(), mark);
 }
 
 void writeTable(std::FILE* out, const char* label, const char* patchPath, const PatchValues& values,

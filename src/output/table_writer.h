@@ -10,6 +10,13 @@
 // by default.
 inline constexpr const char* kDefaultedMark = ", which this patch predates";
 
+// The line that a row gives, from its code, the device byte, its comment
+// (length and bytes) and the mark that follows: the table's, and the
+// checker's listing of it. Both compilers check the arguments given it,
+// as they check a literal's, while it is an array.
+// NOLINTNEXTLINE(modernize-avoid-c-arrays): see above
+inline constexpr char kRowLineFormat[] = "  0x%02X 0d%-3d              ; %.*s%s\n";
+
 // Writes the line that `row` gives with the device byte `value`; `mark`
 // follows the comment.
 void writeRowLine(std::FILE* out, const MappingRow& row, int value, const char* mark);
