@@ -124,9 +124,12 @@ struct LineHead {
 // is copied: looked for first by memchr, its bytes then searched for a
 // control byte and copied, that listing took 1.22 ms; copied so eight bytes
 // at a time, 1.10, and 1.01 once the path was copied in blocks (above);
-// sixteen at a time, by the line reader's masks, 0.93.
-LineHead putLineHead(char* to, std::string_view prefix, std::size_t number, std::string_view text,
-                     std::size_t start) {
+// sixteen at a time, by the line reader's masks, 0.93; inlined where the
+// listing calls it, 0.81 (callgrind: the check with its listing took 68.6
+// million instructions, now 66.7).
+[[gnu::always_inline]] inline LineHead putLineHead(char* to, std::string_view prefix,
+                                                   std::size_t number, std::string_view text,
+                                                   std::size_t start) {
   to = put(putNumber(putPadded(to, prefix), number), ": ");
   const std::size_t shownEnd = std::min(text.size(), start + kShownChars);
   std::size_t at = start;
