@@ -38,7 +38,7 @@ no_strays='[ -z "$(find . -name ".tarnvox-??????")" ]'
 # The converter with a failure injected, as TARNVOX_FAULT names it (see
 # shim/fault_shim.cpp). A sanitizer runtime must not insist on coming first.
 # Its faults are the program's own, not the sanitizer's to report.
-fault='env LD_PRELOAD="$TARNVOX_FAULT_SHIM" '\
+fault='env LD_PRELOAD="${TARNVOX_FAULT_SHIM:?names no fault shim, which ctest names}" '\
 'ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:'\
 'handle_abort=0:handle_sigill=0" TARNVOX_FAULT'
 
@@ -108,7 +108,7 @@ ending_signals='HUP INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM TERM
 'PWR SYS RTMIN RTMIN+1 RTMAX-1 RTMAX'
 
 # For the cases under "The copied converter as the first other user, with the fault shim copied ..."
-nobody_with_fault='cp "$TARNVOX_FAULT_SHIM" shim.so; '\
+nobody_with_fault='cp "${TARNVOX_FAULT_SHIM:?names no fault shim, which ctest names}" shim.so; '\
 'setpriv --reuid=65534 --regid=65534 --clear-groups env LD_PRELOAD="$PWD/shim.so" '\
 'ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" TARNVOX_FAULT'
 

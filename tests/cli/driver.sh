@@ -12,6 +12,8 @@
 #             file, added to the array `fragments`; it may keep files that
 #             its fragments name under $work, the driver's folder, which
 #             goes when the run ends
+# TARNVOX_FAULT_SHIM names the fault shim (shim/) for the cases that inject
+# a fault; ctest sets it, and by hand it is the build's, beside the binary.
 #
 # A cases file is plain blocks, one a case, read line by line:
 #   case: NAME            starts the case; NAME is unique, and names it
@@ -58,6 +60,12 @@ mkdir "$work/bin"
 ln -s "$binary" "$work/bin/$(basename "$binary")"
 # The fault shim is preloaded through LD_PRELOAD, which splits its list at
 # spaces: a copy of it, where the build folder's name cannot split it.
+# ctest names the shim; run by hand, the driver takes the one built beside
+# the binary, and without one the cases that inject a fault say so.
+built_shim=$(dirname "$binary")/tests/libtarnvox_fault_shim.so
+if [[ -z ${TARNVOX_FAULT_SHIM:-} && -f $built_shim ]]; then
+  export TARNVOX_FAULT_SHIM=$built_shim
+fi
 if [[ -n ${TARNVOX_FAULT_SHIM:-} ]]; then
   mkdir "$work/lib"
   cp "$TARNVOX_FAULT_SHIM" "$work/lib/"
