@@ -1,8 +1,9 @@
 // Text read eight bytes at a time, as one 64-bit word whose lowest byte is
 // the first: the reader, the matcher and the name hash all test many bytes
-// with a few word operations.
+// with a few word operations; and the bits of a word counted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -23,3 +24,18 @@ inline std::uint64_t load8(const char* at) {
 #endif
   return word;
 }
+
+// The bits set in `bits`, summed in pairs, fours and bytes, and the bytes
+// by one multiplication. __builtin_popcountll is a call to libgcc where the
+// processor's baseline has no instruction for it, as x86-64's has not: in
+// the typo search it took 8 % of the check of 1 MB of minified members
+// (hyperfine, 29.3 ms, now 26.9).
+constexpr std::size_t bitsSet(std::uint64_t bits) {
+  bits -= (bits >> 1U) & 0x5555555555555555U;
+  bits = (bits & 0x3333333333333333U) + ((bits >> 2U) & 0x3333333333333333U);
+  bits = (bits + (bits >> 4U)) & 0x0F0F0F0F0F0F0F0FU;
+  return static_cast<std::size_t>((bits * kOnes) >> 56U);
+}
+static_assert(bitsSet(0) == 0 && bitsSet(0x1F) == 5 && bitsSet(0x8000000000000001U) == 2 &&
+                  bitsSet(~std::uint64_t{0}) == 64,
+              "every bit counted once");

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdint>
 
+#include "base/words.h"
 #include "params/mapping_table.h"
 
 namespace {
@@ -118,7 +118,7 @@ std::optional<std::size_t> nearestParameter(std::string_view key) {
   std::size_t nearestDistance = kMostEdits + 1;
   const std::uint64_t keySet = byteSet(key);
   for (std::size_t position = 0; position < kMappingCount; ++position) {
-    if (std::bitset<64>(keySet ^ kNameSets[position]).count() > 2 * kMostEdits) {
+    if (bitsSet(keySet ^ kNameSets[position]) > 2 * kMostEdits) {
       continue;
     }
     const std::size_t distance = editDistance(key, mappings[position].name, kMostEdits);

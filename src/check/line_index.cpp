@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/text_encoding.h"
+#include "base/words.h"
 #include "reading/byte_masks.h"
 
 namespace {
@@ -95,20 +96,6 @@ std::size_t newlineCount(std::string_view text) {
                      std::count(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), '\n'));
 }
 #else
-// The bits set in a mask of sixteen bytes. Without the processor's own
-// instruction, which x86-64 at large lacks, __builtin_popcount is a call of
-// some twenty instructions.
-std::size_t bitsSet(std::uint32_t mask) {
-  static constexpr std::array<std::uint8_t, 256> kBits = [] {
-    std::array<std::uint8_t, 256> bits{};
-    for (std::size_t byte = 1; byte < bits.size(); ++byte) {
-      bits[byte] = static_cast<std::uint8_t>(bits[byte / 2] + (byte & 1U));
-    }
-    return bits;
-  }();
-  return std::size_t{kBits[mask & 0xFFU]} + kBits[(mask >> 8U) & 0xFFU];
-}
-
 // The newlines in `text`, sixteen bytes at a time: std::count, a byte at a
 // time, cost two instructions a byte, 100 million on 50 MB.
 std::size_t newlineCount(std::string_view text) {
