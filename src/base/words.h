@@ -25,6 +25,14 @@ inline std::uint64_t load8(const char* at) {
   return word;
 }
 
+// Stores `word` at `at` as load8 reads it, its lowest byte first.
+inline void store8(char* at, std::uint64_t word) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  std::memcpy(at, &word, sizeof word);
+}
+
 // The bits set in `bits`, summed in pairs, fours and bytes, and the bytes
 // by one multiplication. __builtin_popcountll is a call to libgcc where the
 // processor's baseline has no instruction for it, as x86-64's has not: in

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/gathered_output.h"
+#include "check/line_number_text.h"
 #include "check/number_text.h"
 #include "output/table_writer.h"
 #include "params/mapping_table.h"
@@ -41,9 +42,9 @@ constexpr std::size_t kShownChars = 100;
   *to = c;
   return to + 1;
 }
-// At most kMostDigits digits. A line's number counted up in place, digit by
-// digit, took as long as this: 1.03 ms of that listing against 1.05.
+// At most kMostDigits digits.
 constexpr std::size_t kMostDigits = 20;
+static_assert(LineNumberText::kMostBytes <= kMostDigits, "a line's number fits its room");
 char* putNumber(char* to, std::size_t number) {
   return std::to_chars(to, to + kMostDigits, number).ptr;
 }
@@ -128,9 +129,9 @@ struct LineHead {
 // listing calls it, 0.81 (callgrind: the check with its listing took 68.6
 // million instructions, now 66.7).
 [[gnu::always_inline]] inline LineHead putLineHead(char* to, std::string_view prefix,
-                                                   std::size_t number, std::string_view text,
-                                                   std::size_t start) {
-  to = put(putNumber(putPadded(to, prefix), number), ": ");
+                                                   const LineNumberText& number,
+                                                   std::string_view text, std::size_t start) {
+  to = put(number.put(putPadded(to, prefix)), ": ");
   const std::size_t shownEnd = std::min(text.size(), start + kShownChars);
   std::size_t at = start;
   while (at < shownEnd) {
@@ -345,7 +346,7 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
   padded.append(kPadding, '\0');
   const std::string_view prefix(padded.data(), prefixSize);
   std::size_t start = 0;
-  for (std::size_t number = 1; number <= lineCount; ++number) {
+  for (LineNumberText number; number.value() <= lineCount; number.next()) {
     // The lines one after another, each from past the last one's newline.
     std::size_t end = 0;
     listing.write(mostHead(prefix.size()), [&](char* to) {
@@ -353,7 +354,7 @@ void explainPatch(std::FILE* out, std::string_view path, std::string_view text,
       end = head.end;
       return head.to;
     });
-    if (const std::optional<ConverterLine> window = windows.on(number, start, end)) {
+    if (const std::optional<ConverterLine> window = windows.on(number.value(), start, end)) {
       explainLine(listing, text, check, lines, lastLines, *window);
     } else {
       listing.write(kMostExplanation,

@@ -1,19 +1,22 @@
 // The checker's parts on their own: where the JSON reading puts keys and
 // values, the near names behind "did you mean", and where a number past
-// its range starts to be reported.
+// its range starts to be reported; and the listing's line numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/edit_distance.h"
 #include "check/json_reading.h"
+#include "check/line_number_text.h"
 #include "check/patch_check.h"
 #include "params/mapping_table.h"
 #include "params/scaling.h"
@@ -233,6 +236,25 @@ TEST(LineIndex, CountsOnFromTheColumnAskedLast) {
     ASSERT_EQ(lines.columnOf(1 + byte), column(byte)) << "at byte " << byte;
   }
   EXPECT_EQ(lines.columnOf(text.size() - 1), 2U);
+}
+
+// Counted up from a start, each number as std::to_string writes it: past
+// every carry up to a million, across the ninth digit, where the count
+// leaves its word, and on from a number beyond it.
+TEST(LineNumberText, WritesEachNumberCountedUp) {
+  const auto written = [](const LineNumberText& number) {
+    std::array<char, LineNumberText::kMostBytes> room{};
+    return std::string(room.data(), number.put(room.data()));
+  };
+  for (const auto& [first, last] :
+       {std::pair<std::size_t, std::size_t>{1, 1000000}, {99999990, 100000010},
+        {12345678901, 12345678911}}) {
+    LineNumberText number(first);
+    for (std::size_t expected = first; expected <= last; ++expected, number.next()) {
+      ASSERT_EQ(number.value(), expected);
+      ASSERT_EQ(written(number), std::to_string(expected));
+    }
+  }
 }
 
 // Doubles in their order, as whole numbers one apart from each neighbour:
