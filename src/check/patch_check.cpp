@@ -13,6 +13,7 @@
 
 #include "base/line_format.h"
 #include "base/text_encoding.h"
+#include "base/words.h"
 #include "check/edit_distance.h"
 #include "check/number_text.h"
 #include "check/patch_layout.h"
@@ -912,6 +913,17 @@ class Checker {
 
 std::size_t windowStart(std::string_view text, std::size_t lineStart) {
   std::size_t at = lineStart;
+  // Mostly fewer than eight spaces and then no other white space, which
+  // one word tells.
+  if (text.size() - at >= 8) {
+    const std::uint64_t notSpaces = load8(text.data() + at) ^ (kOnes * ' ');
+    if (notSpaces != 0) {
+      at += static_cast<unsigned>(__builtin_ctzll(notSpaces)) >> 3U;
+      if (text[at] == '\n' || !isScanSpace(text[at])) {
+        return at;
+      }
+    }
+  }
   // Mostly spaces, which the first loop passes at a few instructions each:
   // the second alone cost the listing of 1 MB of 1e400 a line, indented by
   // four spaces, 5.5 million instructions.
