@@ -914,7 +914,8 @@ class Checker {
 std::size_t windowStart(std::string_view text, std::size_t lineStart) {
   std::size_t at = lineStart;
   // Mostly fewer than eight spaces and then no other white space, which
-  // one word tells.
+  // one word tells: a byte at a time, the listing of 1 MB of 1e400 a line,
+  // indented by four spaces, took 62.8 million instructions, so 61.6.
   if (text.size() - at >= 8) {
     const std::uint64_t notSpaces = load8(text.data() + at) ^ (kOnes * ' ');
     if (notSpaces != 0) {
