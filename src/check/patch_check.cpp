@@ -911,31 +911,6 @@ class Checker {
 
 }  // namespace
 
-std::size_t windowStart(std::string_view text, std::size_t lineStart) {
-  std::size_t at = lineStart;
-  // Mostly fewer than eight spaces and then no other white space, which
-  // one word tells: a byte at a time, the listing of 1 MB of 1e400 a line,
-  // indented by four spaces, took 62.8 million instructions, so 61.6.
-  if (text.size() - at >= 8) {
-    const std::uint64_t notSpaces = load8(text.data() + at) ^ (kOnes * ' ');
-    if (notSpaces != 0) {
-      at += static_cast<unsigned>(__builtin_ctzll(notSpaces)) >> 3U;
-      if (text[at] == '\n' || !isScanSpace(text[at])) {
-        return at;
-      }
-    }
-  }
-  // Mostly spaces, which the first loop passes at a few instructions each:
-  // the second alone cost the listing of 1 MB of 1e400 a line, indented by
-  // four spaces, 5.5 million instructions.
-  while (at < text.size() && text[at] == ' ') {
-    ++at;
-  }
-  while (at < text.size() && text[at] != '\n' && isScanSpace(text[at])) {
-    ++at;
-  }
-  return at;
-}
 
 void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink) {
   // The JSON reading first: its copy of the text is gone before the
