@@ -178,6 +178,18 @@ check "  ...and only that one"                 tables_are lead.asm
 check "a patch name with a space"              touch "$m/patches/soft pad.json"
 check "  ...is refused by name"                fails "$work/make.log" \
   "hold a space: rename patches/soft pad.json" make -C "$m" TARNVOX="$work/prefix/bin/tarnvox"
+# A game whose folder's path holds a space: make takes the space for the end
+# of a name, so no path in a command may hold the folder's own.
+g="$work/my game"
+mkdir "$g" && cp -R "$work/consumer/Makefile" "$work/consumer/patches" "$g/"
+check "a game folder with a space in its path" make -C "$g" TARNVOX="$work/prefix/bin/tarnvox"
+check "  ...makes its tables there"            tables_as_expected "$g/tables"
+check "  ...and writes no file beside it"      test ! -e "$work/my"
+ln -s prefix "$work/pre fix"
+check "a converter path with a space"          fails "$work/make.log" \
+  "the path of $work/pre fix/bin/tarnvox must hold no space" \
+  make -C "$g" -B TARNVOX="$work/pre fix/bin/tarnvox"
+check "  ...is refused by name, its tables kept" tables_as_expected "$g/tables"
 check "make clean, without a converter"        made 0 clean TARNVOX=/nowhere/tarnvox
 check "  ...removes the tables"                test ! -e "$m/tables"
 
