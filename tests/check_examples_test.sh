@@ -2,9 +2,10 @@
 # Runs the checker's examples in the documentation and fails where a report
 # shown there is not what the checker says.
 # - In a manual page: the patch in the .EX block after a `.\" patch NAME`
-#   mark is written to NAME; each `.B "..."` line between the next
-#   `.\" reports` and `.\" end` must be one of the reports of
-#   `tarnvox-check NAME`, or of `tarnvox-check OPTIONS NAME` after a mark
+#   mark is written to NAME; the `.B "..."` lines between the next
+#   `.\" reports` and `.\" end`, each on a line of its own after a `.br`,
+#   must be the reports of `tarnvox-check NAME`, all of them in order, or
+#   of `tarnvox-check OPTIONS NAME` after a mark
 #   `.\" patch NAME OPTIONS`; `[N spaces]` in the patch stands for N spaces,
 #   for a line too long to show. A `.\" run ARGUMENTS` mark instead of the patch
 #   mark runs `tarnvox-check ARGUMENTS` for the reports that follow.
@@ -69,13 +70,19 @@ for file in "${files[@]}"; do
         $i++ while $i < @lines && $lines[$i] ne q{.\" reports};
         my @wanted;
         for ($i++; $i < @lines && $lines[$i] ne q{.\" end}; $i++) {
-          push @wanted, roff($1) if $lines[$i] =~ /^\.B "(.*)"$/;
+          next unless $lines[$i] =~ /^\.B "(.*)"$/;
+          if (@wanted && $lines[$i - 1] ne ".br") {
+            $failed++;
+            print "FAIL $file: no .br before a report, which then runs on from the one before:\n  $1\n";
+          }
+          push @wanted, roff($1);
         }
-        my %got = map { chomp; $_ => 1 } run($name);
-        for my $want (@wanted) {
-          if ($got{$want}) { $passed++; next; }
+        # Every report, in order; the counts that --verbose adds are no report.
+        my @got = grep { !/^tarnvox-check: / } map { chomp; $_ } run($name);
+        if ("@wanted" eq "@got") { $passed++; } else {
           $failed++;
-          print "FAIL $file: $name does not give:\n  $want\n  but:\n", map { "  $_\n" } sort keys %got;
+          print "FAIL $file: $name gives:\n", map({ "  $_\n" } @got), "  but shows:\n",
+            map { "  $_\n" } @wanted;
         }
       } elsif ($line =~ /^<!-- patch (\S+) -->$/) {
         my ($end, @text) = block($i, qr/^```/, qr/^```$/);
