@@ -210,6 +210,11 @@ Parse parseArguments(int argc, const char* const* argv, Options& options) {
     std::fputs("tarnvox-check: no patch named\n", stderr);
     return Parse::Usage;
   }
+  // Standard input is read once: named again, it would be checked as empty.
+  if (std::count_if(options.patches.begin(), options.patches.end(), isStandardInput) > 1) {
+    std::fputs("tarnvox-check: '-' names standard input more than once\n", stderr);
+    return Parse::Usage;
+  }
   return fixOptionsAgree(options) ? Parse::Run : Parse::Usage;
 }
 
