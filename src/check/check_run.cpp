@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -12,12 +13,14 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/gathered_output.h"
 #include "base/stream_flush.h"
+#include "check/edit_distance.h"
 #include "check/explain.h"
 #include "check/number_text.h"
 #include "check/patch_check.h"
@@ -168,42 +171,129 @@ bool fixOptionsAgree(const Options& options) {
   return true;
 }
 
+// The options besides the warning switches, -W...: what each does, in
+// parseArguments.
+enum class Option { Help, Version, Explain, Verbose, Fix, Stdout, Label };
+
+struct OptionRow {
+  std::string_view name;
+  Option option;
+};
+
+constexpr std::array<OptionRow, 8> kOptions{{
+    {"--help", Option::Help},
+    {"--version", Option::Version},
+    {"--explain", Option::Explain},
+    {"--verbose", Option::Verbose},
+    {"-v", Option::Verbose},
+    {"--fix", Option::Fix},
+    {"--stdout", Option::Stdout},
+    {"--label", Option::Label},
+}};
+
+const OptionRow* findOption(std::string_view argument) {
+  const auto found =
+      std::find_if(kOptions.begin(), kOptions.end(),
+                   [argument](const OptionRow& row) { return row.name == argument; });
+  return found == kOptions.end() ? nullptr : &*found;
+}
+
+// The long option that `argument` likely means: the one option it begins,
+// or the nearest within two edits, as a slip of the keys or of case gives,
+// of a name of three letters or more.
+std::optional<std::string_view> nearOption(std::string_view argument) {
+  constexpr std::size_t kMostEdits = 2;
+  std::optional<std::string_view> near;
+  std::size_t begins = 0;
+  for (const OptionRow& row : kOptions) {
+    if (row.name.size() > 2 && row.name.substr(0, argument.size()) == argument) {
+      near = row.name;
+      ++begins;
+    }
+  }
+  if (begins == 1) {
+    return near;
+  }
+  if (argument.size() < 5) {
+    return std::nullopt;
+  }
+  std::string lowered(argument);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  near.reset();
+  std::size_t nearest = kMostEdits + 1;
+  for (const OptionRow& row : kOptions) {
+    const std::size_t distance = editDistance(lowered, row.name, kMostEdits);
+    if (row.name.size() > 2 && distance < nearest) {
+      near = row.name;
+      nearest = distance;
+    }
+  }
+  return near;
+}
+
+void writeUnknownOption(const char* argument) {
+  if (const auto near = nearOption(argument)) {
+    std::fprintf(stderr, "tarnvox-check: unknown option '%s'; did you mean '%.*s'?\n", argument,
+                 static_cast<int>(near->size()), near->data());
+    return;
+  }
+  std::fprintf(stderr, "tarnvox-check: unknown option '%s'\n", argument);
+}
+
 Parse parseArguments(int argc, const char* const* argv, Options& options) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (optionsEnded || argument == "-" || argument.substr(0, 1) != "-") {
       options.patches.push_back(argv[i]);
-    } else if (argument == "--") {
+      continue;
+    }
+    if (argument == "--") {
       optionsEnded = true;
-    } else if (argument == "--help") {
-      return Parse::Help;
-    } else if (argument == "--version") {
-      return Parse::Version;
-    } else if (argument == "--explain") {
-      options.explain = true;
-      options.verbose = true;
-    } else if (argument == "--verbose" || argument == "-v") {
-      options.verbose = true;
-    } else if (argument == "--fix") {
-      options.fix = true;
-    } else if (argument == "--stdout") {
-      options.fixToStandardOutput = true;
-    } else if (argument == "--label") {
-      if (i + 1 == argc) {
-        std::fputs("tarnvox-check: --label needs a name\n", stderr);
-        return Parse::Usage;
-      }
-      options.label = argv[++i];
-    } else if (argument.substr(0, 8) == "--label=") {
+      continue;
+    }
+    if (argument.substr(0, 8) == "--label=") {
       options.label = argv[i] + 8;
-    } else if (isRuleSwitch(argument)) {
+      continue;
+    }
+    if (isRuleSwitch(argument)) {
       if (!readRuleSwitch(argument, options.rules)) {
         return Parse::Usage;
       }
-    } else {
-      std::fprintf(stderr, "tarnvox-check: unknown option '%s'\n", argv[i]);
+      continue;
+    }
+    const OptionRow* row = findOption(argument);
+    if (row == nullptr) {
+      writeUnknownOption(argv[i]);
       return Parse::Usage;
+    }
+    switch (row->option) {
+      case Option::Help:
+        return Parse::Help;
+      case Option::Version:
+        return Parse::Version;
+      case Option::Explain:
+        options.explain = true;
+        options.verbose = true;
+        break;
+      case Option::Verbose:
+        options.verbose = true;
+        break;
+      case Option::Fix:
+        options.fix = true;
+        break;
+      case Option::Stdout:
+        options.fixToStandardOutput = true;
+        break;
+      case Option::Label:
+        if (i + 1 == argc) {
+          std::fputs("tarnvox-check: --label needs a name\n", stderr);
+          return Parse::Usage;
+        }
+        options.label = argv[++i];
+        break;
     }
   }
   if (options.patches.empty()) {

@@ -56,7 +56,7 @@ inline constexpr std::array<RuleRow, kRuleCount> kRules{{
     {Rule::NotObject,     "not-object",     Severity::Warning, true,  false, "JSON that is no object"},
     {Rule::Empty,         "empty",          Severity::Warning, true,  false, "a patch that is empty or holds only white space"},
     {Rule::NotJson,       "not-json",       Severity::Warning, true,  false, "text that is not JSON"},
-    {Rule::LenientJson,   "lenient-json",   Severity::Warning, true,  false, "a comment or a trailing comma in otherwise valid JSON"},
+    {Rule::LenientJson,   "lenient-json",   Severity::Warning, true,  false, "a comment or trailing comma in otherwise valid JSON"},
     {Rule::NotANumber,    "not-a-number",   Severity::Warning, true,  false, "a parameter whose value is not a number"},
     {Rule::Unseen,        "unseen",         Severity::Warning, true,  true,  "a parameter's number that the converter does not see"},
     {Rule::UnseenUnknown, "unseen-unknown", Severity::Warning, true,  true,  "an unknown field that the converter does not see"},
@@ -65,7 +65,7 @@ inline constexpr std::array<RuleRow, kRuleCount> kRules{{
     {Rule::Duplicate,     "duplicate",      Severity::Warning, true,  false, "a key that comes again"},
     {Rule::NonFinite,     "non-finite",     Severity::Warning, true,  false, "a NaN or an infinity, which no law scales"},
     {Rule::Range,         "range",          Severity::Warning, true,  false, "a number saturated to another byte than it means"},
-    {Rule::Typo,          "typo",           Severity::Warning, true,  false, "a likely typo in a key that the converter passes over"},
+    {Rule::Typo,          "typo",           Severity::Warning, true,  false, "a likely typo in a key the converter passes over"},
     {Rule::LevelSource,   "level-source",   Severity::Note,    true,  false, "the level source that the converter supplies"},
 }};
 // clang-format on
