@@ -70,7 +70,12 @@ fails() {
 cp -R "$here" "$work/consumer"
 # The pad patch is the shipped example that a newcomer copies in first.
 cp "$source/examples/pad.json" "$work/consumer/patches/"
+# The install writes its manifest into the build folder, whose own is put
+# back after it.
+manifest=$build/install_manifest.txt
+if [[ -e $manifest ]]; then cp -p "$manifest" "$work/manifest"; fi
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+if [[ -e $work/manifest ]]; then cp -p "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
 # A copy of the converter's sources, so that touching them changes no file of
 # the real tree.
 mkdir "$work/tarnvox"
