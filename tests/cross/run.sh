@@ -10,6 +10,7 @@
 #
 # usage: tests/cross/run.sh [prefix...]   (default: all eight; needs
 #        g++-<prefix> and qemu-user, and googletest for s390x and i386)
+#   TARNVOX_JOBS   the builds' and the suites' parallel jobs (default: all cores)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -23,7 +24,7 @@ if (($# > 0)); then
 else
   prefixes=("${suite[@]}" "${converter_only[@]}")
 fi
-jobs=$(nproc)
+jobs=${TARNVOX_JOBS:-$(nproc)}
 
 # configure PREFIX CMAKE-ARGUMENTS...: a Release build in build-cross/PREFIX.
 configure() {
