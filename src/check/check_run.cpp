@@ -192,7 +192,7 @@ constexpr std::array<OptionRow, 8> kOptions{{
 }};
 
 const OptionRow* findOption(std::string_view argument) {
-  const auto found =
+  const auto* const found =
       std::find_if(kOptions.begin(), kOptions.end(),
                    [argument](const OptionRow& row) { return row.name == argument; });
   return found == kOptions.end() ? nullptr : &*found;

@@ -484,6 +484,23 @@ class PatchStream {
 // Found by the parser's unqualified call, and taken before its own template.
 [[gnu::always_inline]] inline void SkipWhitespace(PatchStream& stream) { stream.skipWhiteSpace(); }
 
+}  // namespace
+
+// The parser's skip of white space and comments, for the strict reading,
+// which takes no comment: the white space alone, always inlined. Left to
+// the inliner, it stood out of line once the program grew, a call twice an
+// element, and the check of 1 MB of 1e400 a line took 41.7 million
+// instructions, not 41.0 (callgrind).
+template <>
+template <>
+[[gnu::always_inline]] inline void rapidjson::GenericReader<
+    rapidjson::UTF8<>, rapidjson::UTF8<>,
+    rapidjson::CrtAllocator>::SkipWhitespaceAndComments<kParseFlags, PatchStream>(PatchStream& is) {
+  is.skipWhiteSpace();
+}
+
+namespace {
+
 // Collects the root object's members. The parser tells each value once it
 // has read it, with the stream just past it; where it began is worked out
 // from there.
