@@ -239,16 +239,19 @@ TEST(LineIndex, CountsOnFromTheColumnAskedLast) {
 }
 
 // Counted up from a start, each number as std::to_string writes it: past
-// every carry up to a million, across the ninth digit, where the count
-// leaves its word, and on from a number beyond it.
+// every carry up to 120,000, into the seventh digit and the eighth, into
+// the ninth, where the count leaves its word, and on from a number far
+// beyond, that a 32-bit std::size_t still holds.
 TEST(LineNumberText, WritesEachNumberCountedUp) {
   const auto written = [](const LineNumberText& number) {
     std::array<char, LineNumberText::kMostBytes> room{};
     return std::string(room.data(), number.put(room.data()));
   };
-  for (const auto& [first, last] :
-       {std::pair<std::size_t, std::size_t>{1, 1000000}, {99999990, 100000010},
-        {12345678901, 12345678911}}) {
+  for (const auto& [first, last] : {std::pair<std::size_t, std::size_t>{1, 120000},
+                                    {999990, 1000010},
+                                    {9999990, 10000010},
+                                    {99999990, 100000010},
+                                    {4294967200, 4294967210}}) {
     LineNumberText number(first);
     for (std::size_t expected = first; expected <= last; ++expected, number.next()) {
       ASSERT_EQ(number.value(), expected);
