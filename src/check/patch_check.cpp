@@ -911,7 +911,6 @@ class Checker {
 
 }  // namespace
 
-
 void checkPatch(std::string_view text, PatchCheck& check, const FindingSink& sink) {
   // The JSON reading first: its copy of the text is gone before the
   // converter's reading takes its room.
