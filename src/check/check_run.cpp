@@ -202,35 +202,18 @@ const OptionRow* findOption(std::string_view argument) {
 // or the nearest within two edits, as a slip of the keys or of case gives,
 // of a name of three letters or more.
 std::optional<std::string_view> nearOption(std::string_view argument) {
-  constexpr std::size_t kMostEdits = 2;
-  std::optional<std::string_view> near;
-  std::size_t begins = 0;
-  for (const OptionRow& row : kOptions) {
-    if (row.name.size() > 2 && row.name.substr(0, argument.size()) == argument) {
-      near = row.name;
-      ++begins;
-    }
-  }
-  if (begins == 1) {
-    return near;
+  const auto begun = [argument](const OptionRow& row) {
+    return row.name.size() > 2 && row.name.substr(0, argument.size()) == argument;
+  };
+  if (std::count_if(kOptions.begin(), kOptions.end(), begun) == 1) {
+    return std::find_if(kOptions.begin(), kOptions.end(), begun)->name;
   }
   if (argument.size() < 5) {
     return std::nullopt;
   }
   std::string lowered(argument);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  near.reset();
-  std::size_t nearest = kMostEdits + 1;
-  for (const OptionRow& row : kOptions) {
-    const std::size_t distance = editDistance(lowered, row.name, kMostEdits);
-    if (row.name.size() > 2 && distance < nearest) {
-      near = row.name;
-      nearest = distance;
-    }
-  }
-  return near;
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(), lowerAscii);
+  return nearestName(lowered, kOptions, [](const OptionRow& row) { return row.name; });
 }
 
 void writeUnknownOption(const char* argument) {

@@ -24,7 +24,7 @@ constexpr std::size_t kWidestLimit = 7;
 constexpr std::uint64_t byteSet(std::string_view text) {
   std::uint64_t set = 0;
   for (const char c : text) {
-    const auto folded = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const auto folded = static_cast<unsigned char>(lowerAscii(c));
     set |= std::uint64_t{1} << (folded & 63U);
   }
   return set;

@@ -13,7 +13,6 @@
 
 #include "base/line_format.h"
 #include "base/text_encoding.h"
-#include "base/words.h"
 #include "check/edit_distance.h"
 #include "check/number_text.h"
 #include "check/patch_layout.h"
@@ -147,12 +146,9 @@ std::string quoted(std::string_view text) {
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [&lower](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return lowerAscii(x) == lowerAscii(y);
+         });
 }
 
 // The parameter that `key` likely means: its name in other capitals, such

@@ -49,17 +49,7 @@ std::optional<Rule> findRule(std::string_view name) {
 
 // A name one or two edits away, the nearest and first in table order.
 std::optional<std::string_view> nearestRuleName(std::string_view name) {
-  constexpr std::size_t kMostEdits = 2;
-  std::optional<std::string_view> nearest;
-  std::size_t nearestDistance = kMostEdits + 1;
-  for (const RuleRow& row : kRules) {
-    const std::size_t distance = editDistance(name, row.name, kMostEdits);
-    if (distance < nearestDistance) {
-      nearest = row.name;
-      nearestDistance = distance;
-    }
-  }
-  return nearest;
+  return nearestName(name, kRules, [](const RuleRow& row) { return row.name; });
 }
 
 // The last form, -W, starts every switch.
