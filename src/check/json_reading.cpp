@@ -29,6 +29,11 @@ constexpr unsigned kParseFlags =
     rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNanAndInfFlag |
     rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
+// The same with comments and a comma after the last member or element, for
+// the second reading of a patch that strict JSON refuses.
+constexpr unsigned kLenientFlags =
+    kParseFlags | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
+
 // The reader recurses once a level; far below the depth at which that would
 // run out of stack (some 40,000 levels in 8 MiB, a fifth of that under the
 // address sanitizer), far above any patch's, and deeper than the 1,000 of
@@ -63,74 +68,134 @@ bool isHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// What the grammar of a JSON number takes from `start`, for the stream and
-// for jsonNumberEnd.
-struct NumberShape {
-  std::size_t end = 0;
-  std::size_t integerDigits = 0;
-  std::size_t exponentDigits = 0;
-  bool exponentNegative = false;
-};
-
-NumberShape readNumber(std::string_view text, std::size_t start);
-
-// The number of decimal digits before the point, or of the exponent, from
-// which RapidJSON 1.1 may find a number beyond a double's range, as 1e400
-// (it refuses an integer part of 309 digits, or an exponent above 308 and
-// the fraction's digits); a smaller number is passed to it as it stands.
-constexpr std::size_t kManyIntegerDigits = 300;
-constexpr std::size_t kManyExponentDigits = 3;
-
-// Whether a number of this shape may lie beyond a double's range for the
-// parser; for an exponent alone, with no integer digits counted.
-bool mayBeTooBig(std::size_t integerDigits, std::size_t exponentDigits, bool exponentNegative) {
-  return integerDigits >= kManyIntegerDigits ||
-         (exponentDigits >= kManyExponentDigits && !exponentNegative);
+// The length of the word for a number that JSON readers know at `at`,
+// before `end`: Infinity, Inf or NaN, longest first; or 0.
+std::size_t wordLength(const char* at, const char* end) {
+  constexpr std::array<std::string_view, 3> kWords = {"Infinity", "Inf", "NaN"};
+  for (const std::string_view word : kWords) {
+    if (static_cast<std::size_t>(end - at) >= word.size() &&
+        std::equal(word.begin(), word.end(), at)) {
+      return word.size();
+    }
+  }
+  return 0;
 }
 
-// Past the digits from `at`, before `end`. Mostly a few, as an exponent's,
-// which one mask of sixteen bytes finds: passed a byte at a time, the three
-// of each exponent of 1 MB of 1e400 a line cost the check 24 instructions,
-// and it took 42.3 million, now 41.0 (callgrind).
-const char* digitsEnd(const char* at, const char* end) {
-  constexpr std::ptrdiff_t kMaskBytes = 16;
-  if (end - at >= kMaskBytes) {
-    const std::uint32_t nonDigits = ~digitMask(at) & 0xFFFFU;
-    if (nonDigits != 0) {
-      return at + __builtin_ctz(nonDigits);
-    }
-    at += kMaskBytes;
-  }
-  while (at != end && static_cast<unsigned char>(*at - '0') <= 9) {
+// The byte at `at`, or a NUL byte at `end`.
+[[gnu::always_inline]] inline char byteAt(const char* at, const char* end) {
+  return at != end ? *at : '\0';
+}
+
+[[gnu::always_inline]] inline bool isDigit(char c) {
+  return static_cast<unsigned char>(c - '0') <= 9;
+}
+
+[[gnu::always_inline]] inline const char* pastDigits(const char* at, const char* end) {
+  while (at != end && isDigit(*at)) {
     ++at;
   }
   return at;
 }
 
-// Which numbers the stream looks at: those with an exponent, or every one.
-enum class Numbers { WithExponent, Every };
+// Past as many letters of `word` as stand at `at`, before `end`, in order.
+const char* pastLetters(const char* at, const char* end, std::string_view word) {
+  for (const char letter : word) {
+    if (byteAt(at, end) != letter) {
+      break;
+    }
+    ++at;
+  }
+  return at;
+}
+
+// The word for a number at `at`, before `end`, as the parser takes it:
+// where NaN fails, it reads on from there for Inf or Infinity, so that
+// "NInf" passes, which JSON readers then refuse. Past it and true, or at
+// the letter refused and false.
+std::pair<const char*, bool> parserWord(const char* at, const char* end) {
+  const char* const nan = pastLetters(at, end, "NaN");
+  if (nan - at == 3) {
+    return {nan, true};
+  }
+  const char* const inf = pastLetters(nan, end, "Inf");
+  if (inf - nan != 3 || byteAt(inf, end) != 'i') {
+    return {inf, inf - nan == 3};
+  }
+  const char* const infinity = pastLetters(inf, end, "inity");
+  return {infinity, infinity - inf == 5};
+}
+
+// What the parser takes for a number: where it ends, or the fault that
+// stopped it and where; and where JSON's grammar ends it.
+struct ParsedNumber {
+  const char* end = nullptr;  // past the number, or at the byte refused
+  rapidjson::ParseErrorCode fault = rapidjson::kParseErrorNone;
+  // Past the longest start of it that JSON's grammar takes, or past a word
+  // the parser takes for a number (NaN, Inf, Infinity): the parser takes a
+  // fraction and an exponent after a word too.
+  const char* jsonEnd = nullptr;
+};
+
+// Reads the number that starts at `at`, before `end`, as RapidJSON 1.1
+// reads one with NaN and infinities and takes it as text: by the same
+// grammar, refused with the same fault at the same byte, and never beyond a
+// double's range, since no value is worked out. Past `end` reads as a NUL
+// byte.
+[[gnu::always_inline]] inline ParsedNumber parseNumber(const char* at, const char* end) {
+  at += byteAt(at, end) == '-' ? 1 : 0;
+  const char* const start = at;
+  const char first = byteAt(at, end);
+  const bool isWord = first == 'N' || first == 'I';
+  if (first == '0') {
+    ++at;
+  } else if (isDigit(first)) {
+    at = pastDigits(at + 1, end);
+  } else if (isWord) {
+    const auto [past, taken] = parserWord(at, end);
+    at = past;
+    if (!taken) {
+      return {at, rapidjson::kParseErrorValueInvalid, start + wordLength(start, end)};
+    }
+  } else {
+    return {at, rapidjson::kParseErrorValueInvalid, start};
+  }
+  // A word ends JSON's number, whatever the parser takes after it.
+  const char* const word = isWord ? start + wordLength(start, end) : nullptr;
+  const auto jsonEnd = [word](const char* taken) { return word != nullptr ? word : taken; };
+  if (byteAt(at, end) == '.') {
+    const char* const digits = at + 1;
+    at = pastDigits(digits, end);
+    if (at == digits) {
+      return {at, rapidjson::kParseErrorNumberMissFraction, jsonEnd(digits - 1)};
+    }
+  }
+  const char* const beforeExponent = at;
+  if (byteAt(at, end) == 'e' || byteAt(at, end) == 'E') {
+    ++at;
+    at += byteAt(at, end) == '+' || byteAt(at, end) == '-' ? 1 : 0;
+    const char* const digits = at;
+    at = pastDigits(digits, end);
+    if (at == digits) {
+      return {at, rapidjson::kParseErrorNumberMissExponent, jsonEnd(beforeExponent)};
+    }
+  }
+  return {at, rapidjson::kParseErrorNone, jsonEnd(at)};
+}
 
 // The patch as the parser reads it, in place: the text itself, never
 // written, to its first NUL byte, and NUL bytes past that, as the parser's
-// own streams end. What JSON allows and RapidJSON 1.1 refuses is put out of
-// its way as the parser comes to it, in bytes placed instead of the text's
-// for it to read, with every offset kept where it was:
-//  - an escape of half a surrogate pair alone, \uD800 to \uDBFF, which
-//    JSON's grammar allows and which Python's and Node's writers put out for
-//    a string cut inside a pair. In a key of the root object it reads as the
-//    escape of a private character, \uE000 to \uE3FF (its digits D8 to DB,
-//    in either case, become E0 to E3), which keeps keys that differ in it
-//    apart; in any other string, whose text nothing reads, as an escaped
-//    backslash, its other four bytes passed over. Only a whole escape, its
-//    last two hex digits there, is passed over: the parser then refuses
-//    "\ud8zz" and an escape cut off by the end as it would.
-//  - a number beyond a double's range, which the converter reads as an
-//    infinity. An exponent of kManyExponentDigits digits or more, not
-//    negative, reads as its last digit, the bytes before that passed over
-//    in the text; an integer part too long, of kManyIntegerDigits digits or
-//    more, makes the number 1e0, its sign and first digit kept.
-//    Either way it is a number all the same, whose length the parser then
-//    gives by where it ends in the text.
+// own streams end. An escape of half a surrogate pair alone, \uD800 to
+// \uDBFF, which JSON's grammar allows, which Python's and Node's writers put
+// out for a string cut inside a pair and which RapidJSON 1.1 refuses, is put
+// out of its way as the parser comes to it, in bytes placed instead of the
+// text's for it to read, with every offset kept where it was. In a key of
+// the root object it reads as the escape of a private character, \uE000 to
+// \uE3FF (its digits D8 to DB, in either case, become E0 to E3), which keeps
+// keys that differ in it apart; in any other string, whose text nothing
+// reads, as an escaped backslash, its other four bytes passed over. Only a
+// whole escape, its last two hex digits there, is passed over: the parser
+// then refuses "\ud8zz" and an escape cut off by the end as it would.
+// Numbers the stream reads itself, for the parser (takeNumber).
 // The parser's own strings, escapes and values tell where each stands, so
 // that up to its first fault it reads what a JSON reader would; nothing
 // after that is looked at. The strings are decoded by the parser into
@@ -150,29 +215,19 @@ class PatchStream {
   using Ch = char;
 
   // Reads `text`, which ends before its first NUL byte, from `base`.
-  PatchStream(std::string_view text, std::size_t base, Numbers numbers)
-      : text_(text),
-        base_(base),
-        outsideStrings_(numbers == Numbers::Every ? kNumberStarts : kExponents),
-        watching_(outsideStrings_),
-        watchedInText_(outsideStrings_) {
-    startAt(base);
-  }
+  PatchStream(std::string_view text, std::size_t base) : text_(text), base_(base) { startAt(base); }
 
-  // Both inlined, and the rest of the work kept out of line: called, with
-  // the bytes placed for a number assigned to a string, they took 97
-  // million instructions on 1 MB of 1e400 a line, inlined and with those
-  // bytes taken from a constant 76 million.
+  // Both inlined, and the rest of the work kept out of line: called, they
+  // took 97 million instructions on 1 MB of 1e400 a line, inlined 76
+  // million.
   [[nodiscard, gnu::always_inline]] Ch Peek() const { return *at_; }
 
-  // The parser takes each byte that it reads; a backslash in a string, and
-  // outside one an exponent's letter, or in the second reading a byte that
-  // starts a number, are looked at as it takes them, before it peeks at the
-  // byte after.
+  // The parser takes each byte that it reads; a backslash in a string is
+  // looked at as it takes it, before it peeks at the byte after.
   [[gnu::always_inline]] Ch Take() {
     const char c = *at_++;
-    if ((kWatched[static_cast<unsigned char>(c)] & watching_) != 0) {
-      look(c);
+    if (c == '\\' && watching_) {
+      lookAtEscape();
     }
     if (at_ == runEnd_) {
       endRun();
@@ -181,6 +236,24 @@ class PatchStream {
   }
 
   [[nodiscard]] std::size_t Tell() const { return offset() - base_; }
+
+  // Reads the number that starts at the byte read next, which stands in the
+  // text or past its end: the parser begins a value only there, never in
+  // bytes placed. Taken, the reading goes on past it.
+  [[gnu::always_inline]] ParsedNumber takeNumber() {
+    const ParsedNumber number = parseNumber(at_, runEnd_);
+    if (number.fault == rapidjson::kParseErrorNone) {
+      at_ = number.end;
+      if (at_ == runEnd_) {
+        endRun();
+      }
+    }
+    return number;
+  }
+  // Tell for a byte of the run read now.
+  [[nodiscard]] std::size_t tellAt(const char* at) const {
+    return runStart_ + static_cast<std::size_t>(at - runBegin_) - base_;
+  }
 
   // White space is never looked at, nor placed: passed over in one loop,
   // not a byte at a time through Peek and Take, the 540,000 bytes of it in
@@ -199,22 +272,11 @@ class PatchStream {
     }
   }
 
-  // The parser begins a string's decoding just past its opening quote, and
-  // a number's reading in place after its last byte.
+  // The parser begins a string's decoding just past its opening quote; a
+  // number it leaves to takeNumber.
   Ch* PutBegin() {
     const std::size_t start = offset();
-    // A string begins just past its opening quote; a number ends past no
-    // quote, and then nothing changes here. The quote is tested first: the
-    // other tests on the end of each number cost the check of 1 MB of
-    // three-byte lines 10 instructions a line; and what is watched, set for
-    // a string and set back once the number was told, with the number's
-    // look by isNumberJsonReadersTake, 9 a line more, 111.8 million
-    // instructions, now 103.5, and on 1 MB of 1e400 a line 46.1, now 43.8
-    // (callgrind).
-    if (start - 1 >= text_.size() || text_[start - 1] != '"') {
-      return nullptr;
-    }
-    watch(kInString);
+    watch(true);
     stringStart_ = start;
     key_.clear();
     if (!decoding_ && run_ == Run::Text) {
@@ -230,7 +292,7 @@ class PatchStream {
   // What was decoded, with the NUL that ends it; 1 for a string that was
   // not, its length then 0.
   std::size_t PutEnd(Ch* /*begin*/) {
-    watch(outsideStrings_);
+    watch(false);
     return decoding_ ? key_.size() : 1;
   }
 
@@ -244,25 +306,11 @@ class PatchStream {
   [[nodiscard]] std::string_view key(std::size_t length) const { return {key_.data(), length}; }
 
  private:
-  // What is looked at, by where the parser stands.
-  static constexpr unsigned char kInString = 1;      // a backslash
-  static constexpr unsigned char kExponents = 2;     // an exponent's letter
-  static constexpr unsigned char kNumberStarts = 4;  // a minus or a digit
-  static constexpr std::array<unsigned char, 256> kWatched = [] {
-    std::array<unsigned char, 256> watched{};
-    watched['\\'] = kInString;
-    watched['e'] = kExponents;
-    watched['E'] = kExponents;
-    for (const char c : std::string_view("-0123456789")) {
-      watched[static_cast<unsigned char>(c)] = kNumberStarts;
-    }
-    return watched;
-  }();
-
-  // The parser begins and ends strings in the text, never in bytes placed.
-  void watch(unsigned char what) {
-    watching_ = what;
-    watchedInText_ = what;
+  // Whether a backslash is looked at: in a string, as the parser begins and
+  // ends strings in the text, never in bytes placed.
+  void watch(bool inString) {
+    watching_ = inString;
+    watchedInText_ = inString;
   }
 
   static constexpr std::array<bool, 256> kWhiteSpace = [] {
@@ -277,33 +325,19 @@ class PatchStream {
   // instead of some of it, and of NUL bytes past its end.
   enum class Run { Text, Placed, PastEnd };
 
-  // The end of a run, and what is watched, each out of line and called
-  // from Take itself: with both in one function, the 90,000 calls of each
-  // on 1 MB of 1e400 a line cost 74 instructions each, and the check 60.9
-  // million, so 59.3; through a light function that called the other, 49.3
-  // once the exponents no longer ended a run; called apart, 47.6 (callgrind).
+  // The end of a run, and a backslash, each out of line and called from
+  // Take itself: with both in one function, the 90,000 calls of each on
+  // 1 MB of 1e400 a line cost 74 instructions each, and the check 60.9
+  // million, so 59.3 (callgrind).
   [[gnu::noinline]] void endRun() { startAt(run_ == Run::Placed ? resume_ : offset()); }
 
-  // An exponent's letter is looked at here the most: with the escapes and
-  // the numbers' starts checked out of line, this function saves no
-  // registers for them, and the check of 1 MB of 1e400 a line took 46.1
-  // million instructions, not 47.6 (callgrind).
-  [[gnu::noinline]] void look(char c) {
-    const auto watched =
-        static_cast<unsigned char>(kWatched[static_cast<unsigned char>(c)] & watching_);
-    if ((watched & kExponents) != 0) {
-      checkExponent();
-      return;
-    }
+  // The backslash that the parser has just taken in a string.
+  [[gnu::noinline]] void lookAtEscape() {
     const std::size_t at = offset() - 1;
-    if (c == '\\' && watching_ == kInString) {
-      // The backslash that a backslash escapes starts no escape.
-      if (at != escapedAt_) {
-        escapedAt_ = at + 1;
-        placeLoneHalf(at);
-      }
-    } else if ((watched & kNumberStarts) != 0 && at >= numbersChecked_) {
-      checkNumber(at);
+    // The backslash that a backslash escapes starts no escape.
+    if (at != escapedAt_) {
+      escapedAt_ = at + 1;
+      placeLoneHalf(at);
     }
   }
 
@@ -332,7 +366,7 @@ class PatchStream {
   // each.
   void placeFrom(std::size_t at, std::size_t resume, const char* bytes, std::size_t size) {
     watchedInText_ = watching_;
-    watching_ = 0;
+    watching_ = false;
     run_ = Run::Placed;
     runBegin_ = bytes;
     runStart_ = at;
@@ -413,60 +447,10 @@ class PatchStream {
     return bytes;
   }();
 
-  // The exponent whose letter the parser has just taken from the text:
-  // one of kManyExponentDigits digits or more, not negative, reads as its
-  // last digit alone, its sign and other digits passed over, and a single
-  // digit is never beyond a double's range; a digit stands before the
-  // letter of every exponent. The parser tells the number's length by where
-  // it ends in the text, so the bytes passed over count all the same. As
-  // many zeros placed, they cost the check of 1 MB of 1e400 a line 56.2
-  // million instructions, one 0 placed 52.2, and its last digit, read in
-  // the text with no run of bytes placed to end, 49.3. The letter
-  // is only ever looked at in the text, from which the parser reads on
-  // past it: worked out from there, not from the letter's offset, the
-  // exponents cost the check, after the other changes here, 40.1 million,
-  // not 40.6; the look at the byte before the letter, which true and false
-  // need, 0.9 million more (callgrind).
-  void checkExponent() {
-    const char* const textEnd = text_.data() + text_.size();
-    const char* digits = at_;
-    const bool negative = digits != textEnd && *digits == '-';
-    if (digits != textEnd && (*digits == '+' || *digits == '-')) {
-      ++digits;
-    }
-    const char* const end = digitsEnd(digits, textEnd);
-    if (!mayBeTooBig(0, static_cast<std::size_t>(end - digits), negative)) {
-      return;
-    }
-    // The last letter of true or false, which digits follow, is no
-    // exponent's: there a 0 placed, where the first digit stands, keeps the
-    // offset at which the parser then stops.
-    if (at_ - text_.data() < 2 || static_cast<unsigned char>(at_[-2] - '0') > 9) {
-      placeFrom(offset(), static_cast<std::size_t>(end - text_.data()), kOneE0.data() + 2, 1);
-      return;
-    }
-    at_ = end - 1;
-  }
-
-  // The number that starts at `start`, whose first byte the parser has
-  // taken: one that may lie beyond a double's range reads as 1e0, its sign
-  // kept, or as its first digit and e0, the rest passed over.
-  [[gnu::noinline]] void checkNumber(std::size_t start) {
-    const NumberShape shape = readNumber(text_, start);
-    numbersChecked_ = std::max(shape.end, start + 1);
-    if (!mayBeTooBig(shape.integerDigits, shape.exponentDigits, shape.exponentNegative)) {
-      return;
-    }
-    const std::size_t first = text_[start] == '-' ? 0 : 1;
-    placeFrom(start + 1, shape.end, kOneE0.data() + first, kOneE0.size() - first);
-  }
-  static constexpr std::string_view kOneE0 = "1e0";
-
   std::string_view text_;
   std::size_t base_;
-  unsigned char outsideStrings_;  // what is looked at there
-  unsigned char watching_;
-  unsigned char watchedInText_;  // what watching_ is back in the text
+  bool watching_ = false;       // whether a backslash is looked at
+  bool watchedInText_ = false;  // what watching_ is back in the text
   Run run_ = Run::Text;
   const char* at_ = nullptr;      // the byte read next, in the run
   const char* runEnd_ = nullptr;  // past the run's last byte
@@ -474,7 +458,6 @@ class PatchStream {
   std::size_t runStart_ = 0;                // the offset in the text of the run's first byte
   std::size_t resume_ = 0;                  // where the text is read on after bytes placed
   std::array<char, 3> privateCharacter_{};  // the bytes after a backslash placed for one
-  std::size_t numbersChecked_ = 0;          // the numbers before it are looked at
   std::size_t escapedAt_ = static_cast<std::size_t>(-1);  // the byte after an escape's backslash
   std::size_t stringStart_ = 0;
   bool decoding_ = false;
@@ -513,19 +496,12 @@ class MemberCollector {
   bool Bool(bool isTrue) { return isTrue ? value(JsonKind::True, 4) : value(JsonKind::False, 5); }
   bool RawNumber(const char* /*text*/, rapidjson::SizeType length, bool /*copy*/) {
     // Mostly a digit comes first, and the number is one that JSON readers
-    // take, which costs no further look (see PutBegin for what it saves).
+    // take, which costs no further look.
     const std::size_t start = end() - length;
     if (text_[start] >= '0' && text_[start] <= '9') {
       return value(JsonKind::Number, length);
     }
-    const std::string_view number = text_.substr(start, length);
-    // The parser also takes Inf, -Inf, -NaN and NaN.0, which Python's
-    // reader refuses; the converter reads them all the same.
-    if (!isNumberJsonReadersTake(number)) {
-      refusedWord_ = number;
-      return false;
-    }
-    return value(JsonKind::Number, length);
+    return signedNumber(start, length);
   }
   bool String(const char* /*text*/, rapidjson::SizeType /*length*/, bool /*copy*/) {
     return value(JsonKind::String, end() - openingQuote());
@@ -550,7 +526,7 @@ class MemberCollector {
   bool EndObject(rapidjson::SizeType /*members*/) { return close(); }
   bool StartArray() { return open(JsonKind::Array); }
   bool EndArray(rapidjson::SizeType /*elements*/) { return close(); }
-  // Only RawNumber is called with kParseNumbersAsStringsFlag.
+  // Numbers come only to RawNumber, from the stream's own reading of them.
   static bool Int(int /*number*/) { return true; }
   static bool Uint(unsigned /*number*/) { return true; }
   static bool Int64(std::int64_t /*number*/) { return true; }
@@ -559,6 +535,21 @@ class MemberCollector {
 
  private:
   [[nodiscard]] std::size_t end() const { return stream_.offset(); }
+
+  // A number that starts with a minus or a letter. Out of line, so that the
+  // reading of the others keeps no room for its look: inlined, it gave every
+  // number a frame with a guard of the stack, and the check of 1 MB of 1e400
+  // a line took 34.2 million instructions, not 32.7 (callgrind).
+  [[gnu::noinline]] bool signedNumber(std::size_t start, std::size_t length) {
+    const std::string_view number = text_.substr(start, length);
+    // The parser also takes Inf, -Inf, -NaN and NaN.0, which Python's
+    // reader refuses; the converter reads them all the same.
+    if (!isNumberJsonReadersTake(number)) {
+      refusedWord_ = number;
+      return false;
+    }
+    return value(JsonKind::Number, length);
+  }
 
   // The quote that opens the string just read: the parser begins to decode
   // it just past that quote.
@@ -616,6 +607,65 @@ class MemberCollector {
   std::string_view refusedWord_;
 };
 
+// A fault of the parser's and its offset, as Tell counts offsets.
+struct Refusal {
+  rapidjson::ParseErrorCode code = rapidjson::kParseErrorNone;
+  std::size_t offset = 0;
+};
+
+// Reads the number at the stream's place and hands it to `collector` as
+// text; or gives the fault, as the parser would.
+[[gnu::always_inline]] inline Refusal readNumberAsText(PatchStream& stream,
+                                                       MemberCollector& collector) {
+  const std::size_t start = stream.Tell();
+  const ParsedNumber number = stream.takeNumber();
+  if (number.fault != rapidjson::kParseErrorNone) {
+    return {number.fault, stream.tellAt(number.end)};
+  }
+  const auto length = static_cast<rapidjson::SizeType>(stream.Tell() - start);
+  if (!collector.RawNumber(nullptr, length, false)) {
+    return {rapidjson::kParseErrorTermination, start};
+  }
+  return {};
+}
+
+}  // namespace
+
+// The parser's reading of a number, in both readings: the stream's own, in
+// place. RapidJSON's own works out each number's value, which the check
+// never reads, and refuses one beyond a double's range, such as 1e400,
+// which the stream then had to put out of its way. On 1 MB of 1e400 a
+// line, that reading and the stream's looks at exponents took 18.0 million
+// instructions of the check's 41.1, this one 10.8 of 33.6 (callgrind); the
+// check with its listing took 3.23 ms, now 3.01 (hyperfine, paired, on one
+// core). Out of line, as the parser's own is: inlined where the parser
+// reads any value, it gave every value a larger frame, and the check took
+// 2 % more time.
+template <>
+template <>
+[[gnu::noinline]] void
+rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator>::
+    ParseNumber<kParseFlags, PatchStream, MemberCollector>(PatchStream& is,
+                                                           MemberCollector& handler) {
+  const Refusal refusal = readNumberAsText(is, handler);
+  if (refusal.code != kParseErrorNone) {
+    SetParseError(refusal.code, refusal.offset);
+  }
+}
+template <>
+template <>
+[[gnu::noinline]] void
+rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator>::
+    ParseNumber<kLenientFlags, PatchStream, MemberCollector>(PatchStream& is,
+                                                             MemberCollector& handler) {
+  const Refusal refusal = readNumberAsText(is, handler);
+  if (refusal.code != kParseErrorNone) {
+    SetParseError(refusal.code, refusal.offset);
+  }
+}
+
+namespace {
+
 std::string describeError(rapidjson::ParseErrorCode code) {
   std::string text = rapidjson::GetParseError_En(code);
   if (!text.empty() && text.back() == '.') {
@@ -644,9 +694,8 @@ struct ParseEnd {
 };
 
 template <unsigned kFlags>
-ParseEnd parseWith(std::string_view text, std::size_t nul, std::size_t base, Numbers numbers,
-                   JsonReading& reading) {
-  PatchStream stream(text.substr(0, nul), base, numbers);
+ParseEnd parseWith(std::string_view text, std::size_t nul, std::size_t base, JsonReading& reading) {
+  PatchStream stream(text.substr(0, nul), base);
   MemberCollector collector(text, stream, reading);
   rapidjson::Reader reader;
   const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, collector);
@@ -658,16 +707,7 @@ ParseEnd parseWith(std::string_view text, std::size_t nul, std::size_t base, Num
 template <unsigned kFlags = kParseFlags>
 std::optional<Fault> parseOnce(std::string_view text, std::size_t nul, std::size_t base,
                                JsonReading& reading) {
-  ParseEnd end = parseWith<kFlags>(text, nul, base, Numbers::WithExponent, reading);
-  if (end.result.Code() == rapidjson::kParseErrorNumberTooBig) {
-    // An integer part too long for a double: read again, looking at every
-    // number's start, which only such a patch needs. Looked at in every
-    // patch, each number cost a call of 60 instructions and a reading of
-    // its shape of 110 (callgrind, 1 MB of 1e400 a line).
-    reading.members.clear();
-    reading.rootIsObject = false;
-    end = parseWith<kFlags>(text, nul, base, Numbers::Every, reading);
-  }
+  const ParseEnd end = parseWith<kFlags>(text, nul, base, reading);
   const rapidjson::ParseResult& result = end.result;
   if (!result.IsError()) {
     return std::nullopt;
@@ -699,78 +739,11 @@ std::optional<Fault> parseOnce(std::string_view text, std::size_t nul, std::size
   return Fault{fault.offset, std::move(fault.text), fault.lenientlyReadable};
 }
 
-bool isDigitAt(std::string_view text, std::size_t at) {
-  return at < text.size() && text[at] >= '0' && text[at] <= '9';
-}
-
-std::size_t pastDigits(std::string_view text, std::size_t at) {
-  while (isDigitAt(text, at)) {
-    ++at;
-  }
-  return at;
-}
-
-// The end of the word for a number that the parser takes at `at`, or `at`.
-std::size_t pastNumberWord(std::string_view text, std::size_t at) {
-  if (at < text.size() && (text[at] == 'I' || text[at] == 'N')) {
-    // Longest first.
-    constexpr std::array<std::string_view, 3> kWords = {"Infinity", "Inf", "NaN"};
-    const auto* const word = std::find_if(
-        kWords.begin(), kWords.end(),
-        [text, at](std::string_view each) { return text.substr(at, each.size()) == each; });
-    if (word != kWords.end()) {
-      return at + word->size();
-    }
-  }
-  return at;
-}
-
-// Reads the exponent at `at`, if one stands there, into `shape`.
-std::size_t pastExponent(std::string_view text, std::size_t at, NumberShape& shape) {
-  if (at >= text.size() || (text[at] != 'e' && text[at] != 'E')) {
-    return at;
-  }
-  std::size_t digits = at + 1;
-  const bool negative = digits < text.size() && text[digits] == '-';
-  const bool sign = digits < text.size() && (text[digits] == '+' || text[digits] == '-');
-  digits += sign ? 1 : 0;
-  const std::size_t end = pastDigits(text, digits);
-  if (end == digits) {
-    return at;
-  }
-  shape.exponentDigits = end - digits;
-  shape.exponentNegative = negative;
-  return end;
-}
-
-NumberShape readNumber(std::string_view text, std::size_t start) {
-  NumberShape shape;
-  std::size_t at = start < text.size() && text[start] == '-' ? start + 1 : start;
-  if (const std::size_t word = pastNumberWord(text, at); word != at) {
-    shape.end = word;
-    return shape;
-  }
-  const std::size_t digits = at;
-  at = isDigitAt(text, at) && text[at] == '0' ? at + 1 : pastDigits(text, at);
-  shape.integerDigits = at - digits;
-  if (shape.integerDigits == 0) {
-    shape.end = at;
-    return shape;
-  }
-  if (at < text.size() && text[at] == '.' && isDigitAt(text, at + 1)) {
-    at = pastDigits(text, at + 1);
-  }
-  shape.end = pastExponent(text, at, shape);
-  return shape;
-}
-
 // Reads `text` again, once, allowing comments and a comma after the last
 // member or element, after a strict reading stopped at one: the members
 // are then compared all the same, so that a pair that a comment puts out
 // of the converter's sight is still reported.
 void readLeniently(std::string_view text, std::size_t base, std::size_t nul, JsonReading& reading) {
-  constexpr unsigned kLenientFlags =
-      kParseFlags | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
   JsonReading lenient;
   lenient.members = JsonMembers(text);
   if (parseOnce<kLenientFlags>(text, nul, base, lenient) || nul != text.size()) {
@@ -784,7 +757,8 @@ void readLeniently(std::string_view text, std::size_t base, std::size_t nul, Jso
 }  // namespace
 
 std::size_t jsonNumberEnd(std::string_view text, std::size_t start) {
-  return readNumber(text, start).end;
+  const char* const at = text.data() + start;
+  return start + static_cast<std::size_t>(parseNumber(at, text.data() + text.size()).jsonEnd - at);
 }
 
 JsonReading readJson(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,12 @@ TEST(JsonReading, RefusesWhatIsNotJsonWithTheOffsetOfTheFault) {
       // digits follow it: the fault is at the first.
       {"{\"a\": true400}", 10},
       {"{\"a\": [false+1234]}", 12},
+      // A word that only the parser takes for a number is refused at its
+      // start; one cut short, at the letter missing.
+      {"{\"a\": NInf}", 6},
+      {"{\"a\": Infinit}", 13},
+      // A fraction cut short, after an integer part too long for a double.
+      {"{\"a\": " + std::string(309, '9') + ".x}", 6},
       {"{\"a\": \"\\ud800\", \"b\": tru}", 24},
       {std::string("{\"a\": 1}\0", 9), 8},
       {std::string("{\"a\": \"\0\"}", 10), 7},
@@ -82,6 +89,15 @@ TEST(JsonReading, RefusesWhatIsNotJsonWithTheOffsetOfTheFault) {
     EXPECT_EQ(reading.errorOffset, each.errorOffset) << each.text;
     EXPECT_FALSE(reading.error.empty()) << each.text;
   }
+}
+
+// A patch that ends in a number ends there, whatever the bytes beyond it
+// hold: here, the brace that would close the object.
+TEST(JsonReading, ReadsNothingPastTheEndOfThePatch) {
+  const std::string bytes = "{\"a\": 12}";
+  const JsonReading reading = readJson(std::string_view(bytes).substr(0, bytes.size() - 1));
+  EXPECT_FALSE(reading.parsed);
+  EXPECT_EQ(reading.errorOffset, bytes.size() - 1);
 }
 
 // Deeper than Python's reader goes, as Node's does.

@@ -132,7 +132,9 @@ TEST(OnePass, EndsANumberWhereTheParserEndsIt) {
                                          {"0x10", 1},
                                          {"Infinity.0", 8},
                                          {"-Inf,", 4},
-                                         {"2,5", 1}}) {
+                                         {"2,5", 1},
+                                         {"NInf", 0},
+                                         {"-Infinit", 4}}) {
     EXPECT_EQ(jsonNumberEnd(cut.text, 0), cut.end) << cut.text;
   }
 }
