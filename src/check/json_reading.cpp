@@ -362,8 +362,7 @@ class PatchStream {
 
   // Reads the `size` bytes at `bytes` for the text's bytes from `at`, then
   // the text from `resume`. Nothing in them is looked at: each stands inside
-  // what was looked at already. Looked at, the zeros of 1e000 cost a call
-  // each.
+  // what was looked at already: a backslash placed there is escaped.
   void placeFrom(std::size_t at, std::size_t resume, const char* bytes, std::size_t size) {
     watchedInText_ = watching_;
     watching_ = false;
