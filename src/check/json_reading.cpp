@@ -72,13 +72,12 @@ bool isHexDigit(char c) {
 // before `end`: Infinity, Inf or NaN, longest first; or 0.
 std::size_t wordLength(const char* at, const char* end) {
   constexpr std::array<std::string_view, 3> kWords = {"Infinity", "Inf", "NaN"};
-  for (const std::string_view word : kWords) {
-    if (static_cast<std::size_t>(end - at) >= word.size() &&
-        std::equal(word.begin(), word.end(), at)) {
-      return word.size();
-    }
-  }
-  return 0;
+  const auto* const word =
+      std::find_if(kWords.begin(), kWords.end(), [at, end](std::string_view each) {
+        return static_cast<std::size_t>(end - at) >= each.size() &&
+               std::equal(each.begin(), each.end(), at);
+      });
+  return word != kWords.end() ? word->size() : 0;
 }
 
 // The byte at `at`, or a NUL byte at `end`.
@@ -537,8 +536,8 @@ class MemberCollector {
 
   // A number that starts with a minus or a letter. Out of line, so that the
   // reading of the others keeps no room for its look: inlined, it gave every
-  // number a frame with a guard of the stack, and the check of 1 MB of 1e400
-  // a line took 34.2 million instructions, not 32.7 (callgrind).
+  // number a frame with a guard of the stack, 16 instructions more on 1 MB
+  // of 1e400 a line (callgrind).
   [[gnu::noinline]] bool signedNumber(std::size_t start, std::size_t length) {
     const std::string_view number = text_.substr(start, length);
     // The parser also takes Inf, -Inf, -NaN and NaN.0, which Python's
@@ -635,11 +634,11 @@ struct Refusal {
 // never reads, and refuses one beyond a double's range, such as 1e400,
 // which the stream then had to put out of its way. On 1 MB of 1e400 a
 // line, that reading and the stream's looks at exponents took 18.0 million
-// instructions of the check's 41.1, this one 10.8 of 33.6 (callgrind); the
-// check with its listing took 3.23 ms, now 3.01 (hyperfine, paired, on one
-// core). Out of line, as the parser's own is: inlined where the parser
-// reads any value, it gave every value a larger frame, and the check took
-// 2 % more time.
+// instructions of the check's 41.1, this one 9.5 of 32.3 (callgrind); the
+// check with its listing took 3.06 times the converter's time, now 2.86
+// (bench/run on two cores). Out of line, as the parser's own is: inlined
+// where the parser reads any value, it gave every value a larger frame, and
+// the check took 2 % more time.
 template <>
 template <>
 [[gnu::noinline]] void
