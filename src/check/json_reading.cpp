@@ -129,9 +129,9 @@ std::pair<const char*, bool> parserWord(const char* at, const char* end) {
 struct ParsedNumber {
   const char* end = nullptr;  // past the number, or at the byte refused
   rapidjson::ParseErrorCode fault = rapidjson::kParseErrorNone;
-  // Past the longest start of it that JSON's grammar takes, or past a word
-  // the parser takes for a number (NaN, Inf, Infinity): the parser takes a
-  // fraction and an exponent after a word too.
+  // Past the longest start of it that JSON's grammar takes, or past the
+  // NaN, Inf or Infinity that stands first: the parser takes a fraction and
+  // an exponent after a word too.
   const char* jsonEnd = nullptr;
 };
 
@@ -325,9 +325,8 @@ class PatchStream {
   enum class Run { Text, Placed, PastEnd };
 
   // The end of a run, and a backslash, each out of line and called from
-  // Take itself: with both in one function, the 90,000 calls of each on
-  // 1 MB of 1e400 a line cost 74 instructions each, and the check 60.9
-  // million, so 59.3 (callgrind).
+  // Take itself, which the parser's every byte goes through: there only
+  // their tests are inlined.
   [[gnu::noinline]] void endRun() { startAt(run_ == Run::Placed ? resume_ : offset()); }
 
   // The backslash that the parser has just taken in a string.
