@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 #include "base/line_format.h"
@@ -190,31 +191,46 @@ std::string shownByte(char c) {
 // Where each key stood last, for the next time it comes: member indices in
 // one array, found by open addressing. A node of std::unordered_map for
 // each of a million members cost 60 MB and a quarter of the check's time.
-// Indices of 32 bits: a patch of 2^32 members would be some 24 GB.
+// Indices of 16 bits while they fit, else of 32: a patch of 2^32 members
+// would be some 24 GB. With 32 bits alone, the check of 1 MB of string
+// members, 21,700 of them, whose two tables then took 128 KiB each, peaked
+// at 3,712 to 3,932 KiB with its listing over 20 runs, now 3,584 to 3,820.
 class LastMembers {
  public:
-  explicit LastMembers(const JsonMembers& members)
-      : members_(members), slots_(slotCount(members.size()), kEmpty) {}
+  explicit LastMembers(const JsonMembers& members) : members_(members) {
+    const std::size_t count = slotCount(members.size());
+    if (members.size() < kEmpty<std::uint16_t>) {
+      narrow_.assign(count, kEmpty<std::uint16_t>);
+    } else {
+      wide_.assign(count, kEmpty<std::uint32_t>);
+    }
+  }
 
   // The member that had the key of member `index` last, which is now that
   // member; or none the first time.
   std::optional<JsonMember> replace(std::size_t index) {
+    return narrow_.empty() ? replaceIn(wide_, index) : replaceIn(narrow_, index);
+  }
+
+ private:
+  template <typename Slot>
+  static constexpr Slot kEmpty = std::numeric_limits<Slot>::max();
+
+  template <typename Slot>
+  std::optional<JsonMember> replaceIn(std::vector<Slot>& slots, std::size_t index) {
     const std::string_view key = members_.key(index);
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = slots.size() - 1;
     for (std::size_t slot = std::hash<std::string_view>{}(key)&mask;; slot = (slot + 1) & mask) {
-      const std::uint32_t held = slots_[slot];
-      if (held == kEmpty || members_.key(held) == key) {
-        slots_[slot] = static_cast<std::uint32_t>(index);
-        if (held == kEmpty) {
+      const Slot held = slots[slot];
+      if (held == kEmpty<Slot> || members_.key(held) == key) {
+        slots[slot] = static_cast<Slot>(index);
+        if (held == kEmpty<Slot>) {
           return std::nullopt;
         }
         return members_[held];
       }
     }
   }
-
- private:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
 
   // A power of two, with a third of the slots or more left empty.
   static std::size_t slotCount(std::size_t members) {
@@ -226,7 +242,8 @@ class LastMembers {
   }
 
   const JsonMembers& members_;
-  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint16_t> narrow_;
+  std::vector<std::uint32_t> wide_;
 };
 
 class Checker {

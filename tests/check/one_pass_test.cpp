@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,28 @@ TEST(OnePass, HandsOutFindingsInFileOrderAndKeepsNone) {
     EXPECT_EQ(seen[i].severity, expected[i].severity) << i;
     EXPECT_EQ(seen[i].notes, expected[i].notes) << i;
   }
+}
+
+// Past 65,535 members the table of keys holds wider indices: a key that
+// comes again that far down is found, and said to stand where it stood.
+TEST(OnePass, FindsAKeyThatComesAgainPastSixtyFiveThousandMembers) {
+  std::string text = "{\n";
+  for (int member = 0; member < 70000; ++member) {
+    text += member == 66000 ? "  \"osc0_gain\": 1,\n"
+                            : "  \"k" + std::to_string(member) + "\": \"x\",\n";
+  }
+  text += "  \"osc0_gain\": 2\n}\n";
+  const PatchCheck check = checkPatch(text);
+  std::vector<std::size_t> lines;
+  for (const Finding& finding : check.findings) {
+    if (finding.main.rule == Rule::Duplicate) {
+      lines.push_back(check.lines.lineOf(finding.main.offset));
+      std::transform(finding.notes.begin(), finding.notes.end(), std::back_inserter(lines),
+                     [&check](const Diagnostic& note) { return check.lines.lineOf(note.offset); });
+    }
+  }
+  // The brace stands on line 1, member n on line n + 2.
+  EXPECT_EQ(lines, (std::vector<std::size_t>{70002, 66002}));
 }
 
 // Lines looked up in order, out of order, and at their first bytes.
