@@ -634,7 +634,7 @@ struct Refusal {
 // which the stream then had to put out of its way. On 1 MB of 1e400 a
 // line, that reading and the stream's looks at exponents took 18.0 million
 // instructions of the check's 41.1, this one 9.5 of 32.3 (callgrind); the
-// check with its listing took 3.06 times the converter's time, now 2.86
+// check with its listing took 3.06 times the converter's time, now 2.85
 // (bench/run on two cores). Out of line, as the parser's own is: inlined
 // where the parser reads any value, it gave every value a larger frame, and
 // the check took 2 % more time.
