@@ -68,18 +68,6 @@ bool isHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// The length of the word for a number that JSON readers know at `at`,
-// before `end`: Infinity, Inf or NaN, longest first; or 0.
-std::size_t wordLength(const char* at, const char* end) {
-  constexpr std::array<std::string_view, 3> kWords = {"Infinity", "Inf", "NaN"};
-  const auto* const word =
-      std::find_if(kWords.begin(), kWords.end(), [at, end](std::string_view each) {
-        return static_cast<std::size_t>(end - at) >= each.size() &&
-               std::equal(each.begin(), each.end(), at);
-      });
-  return word != kWords.end() ? word->size() : 0;
-}
-
 // The byte at `at`, or a NUL byte at `end`.
 [[gnu::always_inline]] inline char byteAt(const char* at, const char* end) {
   return at != end ? *at : '\0';
@@ -107,6 +95,16 @@ const char* pastLetters(const char* at, const char* end, std::string_view word) 
   return at;
 }
 
+// The length of the word for a number that JSON readers know at `at`,
+// before `end`: Infinity, Inf or NaN, longest first; or 0.
+std::size_t wordLength(const char* at, const char* end) {
+  constexpr std::array<std::string_view, 3> kWords = {"Infinity", "Inf", "NaN"};
+  const auto* const word = std::find_if(
+      kWords.begin(), kWords.end(),
+      [at, end](std::string_view each) { return pastLetters(at, end, each) == at + each.size(); });
+  return word != kWords.end() ? word->size() : 0;
+}
+
 // The word for a number at `at`, before `end`, as the parser takes it:
 // where NaN fails, it reads on from there for Inf or Infinity, so that
 // "NInf" passes, which JSON readers then refuse. Past it and true, or at
@@ -125,14 +123,13 @@ std::pair<const char*, bool> parserWord(const char* at, const char* end) {
 }
 
 // What the parser takes for a number: where it ends, or the fault that
-// stopped it and where; and where JSON's grammar ends it.
+// stopped it and where; and past its last whole part.
 struct ParsedNumber {
   const char* end = nullptr;  // past the number, or at the byte refused
   rapidjson::ParseErrorCode fault = rapidjson::kParseErrorNone;
-  // Past the longest start of it that JSON's grammar takes, or past the
-  // NaN, Inf or Infinity that stands first: the parser takes a fraction and
-  // an exponent after a word too.
-  const char* jsonEnd = nullptr;
+  // Past the integer part, the fraction or the exponent, the last that
+  // stood whole: of a number without a word, where JSON's grammar ends it.
+  const char* whole = nullptr;
 };
 
 // Reads the number that starts at `at`, before `end`, as RapidJSON 1.1
@@ -144,28 +141,24 @@ struct ParsedNumber {
   at += byteAt(at, end) == '-' ? 1 : 0;
   const char* const start = at;
   const char first = byteAt(at, end);
-  const bool isWord = first == 'N' || first == 'I';
   if (first == '0') {
     ++at;
   } else if (isDigit(first)) {
     at = pastDigits(at + 1, end);
-  } else if (isWord) {
+  } else if (first == 'N' || first == 'I') {
     const auto [past, taken] = parserWord(at, end);
     at = past;
     if (!taken) {
-      return {at, rapidjson::kParseErrorValueInvalid, start + wordLength(start, end)};
+      return {at, rapidjson::kParseErrorValueInvalid, start};
     }
   } else {
     return {at, rapidjson::kParseErrorValueInvalid, start};
   }
-  // A word ends JSON's number, whatever the parser takes after it.
-  const char* const word = isWord ? start + wordLength(start, end) : nullptr;
-  const auto jsonEnd = [word](const char* taken) { return word != nullptr ? word : taken; };
   if (byteAt(at, end) == '.') {
     const char* const digits = at + 1;
     at = pastDigits(digits, end);
     if (at == digits) {
-      return {at, rapidjson::kParseErrorNumberMissFraction, jsonEnd(digits - 1)};
+      return {at, rapidjson::kParseErrorNumberMissFraction, digits - 1};
     }
   }
   const char* const beforeExponent = at;
@@ -175,10 +168,10 @@ struct ParsedNumber {
     const char* const digits = at;
     at = pastDigits(digits, end);
     if (at == digits) {
-      return {at, rapidjson::kParseErrorNumberMissExponent, jsonEnd(beforeExponent)};
+      return {at, rapidjson::kParseErrorNumberMissExponent, beforeExponent};
     }
   }
-  return {at, rapidjson::kParseErrorNone, jsonEnd(at)};
+  return {at, rapidjson::kParseErrorNone, at};
 }
 
 // The patch as the parser reads it, in place: the text itself, never
@@ -755,7 +748,14 @@ void readLeniently(std::string_view text, std::size_t base, std::size_t nul, Jso
 
 std::size_t jsonNumberEnd(std::string_view text, std::size_t start) {
   const char* const at = text.data() + start;
-  return start + static_cast<std::size_t>(parseNumber(at, text.data() + text.size()).jsonEnd - at);
+  const char* const end = text.data() + text.size();
+  const char* const unsignedAt = at + (byteAt(at, end) == '-' ? 1 : 0);
+  // A word ends JSON's number, whatever the parser takes after it; one that
+  // only the parser takes, such as NInf, is none of JSON's.
+  const char* const past = byteAt(unsignedAt, end) == 'N' || byteAt(unsignedAt, end) == 'I'
+                               ? unsignedAt + wordLength(unsignedAt, end)
+                               : parseNumber(at, end).whole;
+  return start + static_cast<std::size_t>(past - at);
 }
 
 JsonReading readJson(std::string_view text) {
