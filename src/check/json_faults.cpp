@@ -3,11 +3,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/ascii.h"
 #include "check/number_text.h"
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

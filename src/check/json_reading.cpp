@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/text_encoding.h"
 #include "check/json_faults.h"
-#include "reading/byte_masks.h"
 
 namespace {
 
@@ -64,17 +64,11 @@ bool isSurrogateEscape(std::string_view json, std::size_t at, Half half) {
   return false;
 }
 
-bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // The byte at `at`, or a NUL byte at `end`.
 [[gnu::always_inline]] inline char byteAt(const char* at, const char* end) {
   return at != end ? *at : '\0';
-}
-
-[[gnu::always_inline]] inline bool isDigit(char c) {
-  return static_cast<unsigned char>(c - '0') <= 9;
 }
 
 [[gnu::always_inline]] inline const char* pastDigits(const char* at, const char* end) {
@@ -488,7 +482,7 @@ class MemberCollector {
     // Mostly a digit comes first, and the number is one that JSON readers
     // take, which costs no further look.
     const std::size_t start = end() - length;
-    if (text_[start] >= '0' && text_[start] <= '9') {
+    if (isDigit(text_[start])) {
       return value(JsonKind::Number, length);
     }
     return signedNumber(start, length);

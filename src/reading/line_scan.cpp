@@ -8,14 +8,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "base/binary64.h"
 #include "base/line_format.h"
 #include "base/words.h"
 #include "reading/byte_masks.h"
 
 namespace {
-
-constexpr bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // The patch format's reading of a line, for sscanf. An array, not a view,
 // so that the compilers check the arguments against it.
